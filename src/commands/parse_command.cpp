@@ -1,0 +1,80 @@
+#include "commands/parse_command.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "import/receiver_lists.h"
+#include "matching/matching.h"
+#include "picons/picon_scan.h"
+
+namespace picon {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+}
+
+}  // namespace
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+void RunParsePipeline(ParseTables& tables, std::string_view priorityText,
+                      const StatusFn& status) {
+    LoadReceiverLists(tables, status);
+    ScanPicons(tables, status);
+    const std::string priority = Trim(priorityText);
+    if (priority == kPriorityE2) {
+        for (uint8_t pass : {1, 2, 3, 4, 5, 6}) MatchPass(tables, pass);
+    }
+    if (priority == kPrioritySpark || priority == kPriorityDefault) {
+        for (uint8_t pass : {5, 6, 1, 2, 3, 4}) MatchPass(tables, pass);
+    }
+}
+
+std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
+                            const StatusFn& status) {
+    std::string message;
+    const std::string exports = tables.BaseDir + "from_Korvex" +
+                                static_cast<char>(std::filesystem::path::preferred_separator);
+    if (!IsFile(exports + "sat.xml")) message = "Не найден XML \"sat.xml\"!!!";
+    if (!IsFile(exports + "tv_prog.xml")) message += " Не найден XML \"tv_prog.xml\"!!!";
+    if (message.empty()) {
+        RunParsePipeline(tables, priorityText, status);
+        if (tables.ChanelList.empty()) message = "Не найдены каналы в файле \"tv_prog.xml\"!!!";
+        if (tables.TpList.empty()) message += " Не найдены трансподеры в файле \"sat.xml\"!!!";
+    }
+    if (!message.empty()) {
+        status(message);
+        tables.ClearTables();
+        return message;
+    }
+    tables.Parsed = true;
+    int32_t found = 0;
+    for (const TChanel& c : tables.ChanelList) found += c.HasPicon ? 1 : 0;
+    tables.PiconFoundCount = found;
+    tables.ChanelCount = static_cast<int32_t>(tables.ChanelList.size());
+    const std::string line = CountLine(tables);
+    status(line);
+    return line;
+}
+
+std::string CountLineHead(const ParseTables& tables) {
+    return "Найдено пиконов: " + std::to_string(tables.PiconFoundCount) + " из " +
+           std::to_string(tables.ChanelCount) + ", каналов без пикона " +
+           std::to_string(tables.ChanelCount - tables.PiconFoundCount);
+}
+
+std::string CountLine(const ParseTables& tables) { return CountLineHead(tables) + "."; }
+
+std::string BrowserStatusLine(const ParseTables& tables, int32_t index) {
+    return CountLineHead(tables) + ". Номер канала " + std::to_string(index + 1);
+}
+
+}  // namespace picon

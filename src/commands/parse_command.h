@@ -1,0 +1,39 @@
+#pragma once
+// The parse command: checks for the two exports, runs the parse pipeline, and gives the
+// status text it ends with.
+
+#include <string>
+#include <string_view>
+
+#include "tables/parse_tables.h"
+#include "tables/status.h"
+
+namespace picon {
+
+// The priority combo box's start text and its two items.
+inline constexpr std::string_view kPriorityDefault = "E2 <=> Spark";
+inline constexpr std::string_view kPriorityE2 = "E2_Picon";
+inline constexpr std::string_view kPrioritySpark = "Spark_Picon";
+
+// Removes the characters with codes 0 to 32 at both ends.
+std::string Trim(std::string_view text);
+
+// Reads the exports, scans the picon folders and runs the six passes in the order that the
+// priority text selects (none for an unknown text). Throws PiconError from the readers.
+void RunParsePipeline(ParseTables& tables, std::string_view priorityText,
+                      const StatusFn& status);
+
+// The whole command. Returns the text the status bar shows at its end: the count line, or
+// the failure text (then the tables are emptied). A reader error propagates as PiconError
+// with the tables as the reader left them.
+std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
+                            const StatusFn& status);
+
+// "Найдено пиконов: N из M, каналов без пикона K" without its ending.
+std::string CountLineHead(const ParseTables& tables);
+// The count line a finished parse shows.
+std::string CountLine(const ParseTables& tables);
+// The browser's line: the count and the 0-based channel index shown as a 1-based number.
+std::string BrowserStatusLine(const ParseTables& tables, int32_t index);
+
+}  // namespace picon

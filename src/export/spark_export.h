@@ -1,0 +1,40 @@
+#pragma once
+// Writing the picon of every matched channel into to_Korvex/ under its Spark name.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+struct ExportOptions {
+    bool resize = true;   // bring every picture to 204 x 126
+    int threads = 1;      // encoders run in parallel; 0 takes every core
+};
+
+struct ExportFailure {
+    std::string path;     // the picon file (or the folder) concerned
+    std::string reason;
+};
+
+struct ExportResult {
+    int written = 0;
+    int total = 0;        // channels with a picon that the export looked at
+    bool cancelled = false;
+    bool folderFailed = false;  // to_Korvex/ could not be created: nothing was written
+    std::vector<ExportFailure> failures;  // pictures skipped, each with its reason
+};
+
+// Called after each channel; returning false cancels the export (what was written stays).
+using ExportProgressFn = std::function<bool(int done, int total)>;
+
+// Runs the export over the tables the last parse left; never changes them.
+ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
+                            const ExportProgressFn& progress = {});
+
+// The end message the window shows and the batch command prints.
+std::string ExportSummary(const ExportResult& result);
+
+}  // namespace picon

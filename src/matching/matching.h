@@ -1,0 +1,13 @@
+#pragma once
+// The six matching passes that give picon files to channels.
+
+#include <cstdint>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+// Runs pass 1 to 6 over the tables; any other number does nothing.
+void MatchPass(ParseTables& tables, uint8_t pass);
+
+}  // namespace picon

@@ -1,0 +1,39 @@
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+namespace {
+uint64_t TpIndexKey(uint8_t satKey, int32_t tpKey) {
+    return (uint64_t{satKey} << 32) | static_cast<uint32_t>(tpKey);
+}
+}  // namespace
+
+void ParseTables::ClearTables() {
+    CurChanel = 0;
+    TpList.clear();
+    SatKeyList.clear();
+    SatLongitudeList.clear();
+    ChanelList.clear();
+    E2PiconList.clear();
+    SparkPiconList.clear();
+    tpIndex_.clear();
+    tpIndexed_ = 0;
+}
+
+int32_t ParseTables::FindTp(int satKey, int32_t tpKey) const {
+    if (TpList.empty() || satKey < 0 || satKey > 255) return -1;
+    // TpList only grows between clears, so the index catches up with the new tail.
+    // A list that shrank (cleared behind our back) is indexed afresh.
+    if (tpIndexed_ > TpList.size()) {
+        tpIndex_.clear();
+        tpIndexed_ = 0;
+    }
+    for (; tpIndexed_ < TpList.size(); ++tpIndexed_) {
+        const Ttp& tp = TpList[tpIndexed_];
+        tpIndex_.emplace(TpIndexKey(tp.SatKey, tp.TpKey), static_cast<int32_t>(tpIndexed_));
+    }
+    auto it = tpIndex_.find(TpIndexKey(static_cast<uint8_t>(satKey), tpKey));
+    return it == tpIndex_.end() ? -1 : it->second;
+}
+
+}  // namespace picon

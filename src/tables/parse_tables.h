@@ -1,0 +1,103 @@
+#pragma once
+// The in-memory model of one parse: the transponders and channels read from the
+// receiver's exports, the picons found in the two picon folders, the key lists that
+// decide which satellites are in use, and the variables the window's commands share.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace picon {
+
+// One transponder of a satellite. There is no satellite record: the satellite's key,
+// name and position are repeated in each of its transponders.
+struct Ttp {
+    int32_t TpKey = 0;
+    uint8_t SatKey = 0;        // low 8 bits of the satellite's sat_key
+    std::string SatName;       // UTF-8
+    int32_t Longitude = 0;     // orbital position, in the unit picon names use
+    int32_t Tsid = 0;
+    int32_t Onid = 0;
+    int32_t Frequency = 0;     // in the unit picon names use
+    char Polarization = 0;     // first character of the attribute; 'V' is vertical
+};
+
+// One channel of tv_prog.xml.
+struct TChanel {
+    uint8_t SatKey = 0;        // low 8 bits of the channel's sat_key
+    int32_t TpKey = 0;
+    int32_t Sid = 0;
+    std::string Provider;      // UTF-8
+    std::string Name;          // UTF-8
+    bool HasPicon = false;
+    std::string PiconFile;     // full path of the picon given to the channel
+    bool IsDuplicate = false;
+    std::string DuplicateNote;
+};
+
+// One picon file named in the E2 scheme.
+struct Te2Picon {
+    int32_t Sid = 0;
+    int32_t Tsid = 0;
+    int32_t Onid = 0;
+    int32_t Position = 0;
+    int32_t Frequency = 0;
+    std::string FileName;      // full path
+    bool Used = false;
+};
+
+// One picon file named in the Spark scheme.
+struct TSparkPicon {
+    int32_t Position = 0;
+    int32_t Frequency = 0;
+    uint8_t Polarization = 2;  // 0 horizontal, 1 vertical, 2 when the name has no such piece
+    int32_t Sid = 0;
+    std::string FileName;      // full path
+    bool Used = false;
+};
+
+using TArrTp = std::vector<Ttp>;
+using TArrChanel = std::vector<TChanel>;
+using TArrE2Picon = std::vector<Te2Picon>;
+using TArrSparkPicon = std::vector<TSparkPicon>;
+
+// An error that ends the running command. what() is the text shown to the user; its first
+// line is the system's message, further lines may say where the fault is.
+class PiconError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The tables and shared variables of one program run. The window owns one instance, the
+// batch command its own; nothing else holds parse state.
+class ParseTables {
+public:
+    TArrTp TpList;
+    TArrChanel ChanelList;
+    TArrE2Picon E2PiconList;
+    TArrSparkPicon SparkPiconList;
+    std::vector<int32_t> SatKeyList;
+    std::vector<int32_t> SatLongitudeList;
+
+    std::string BaseDir;       // working folder, ending in the platform's separator
+    int32_t CurChanel = 0;
+    int32_t PiconFoundCount = 0;
+    int32_t ChanelCount = 0;
+    std::string SearchText;
+    bool Parsed = false;
+
+    // Empties every table and sets CurChanel to 0; the shared variables stay.
+    void ClearTables();
+
+    // Index in TpList of the transponder with these keys, the lowest one when several
+    // match; -1 when none does. Backed by an index that follows appends to TpList.
+    int32_t FindTp(int satKey, int32_t tpKey) const;
+
+private:
+    mutable std::unordered_map<uint64_t, int32_t> tpIndex_;
+    mutable size_t tpIndexed_ = 0;
+};
+
+}  // namespace picon
