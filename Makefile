@@ -45,7 +45,7 @@ bench:
 	bench/run-all.sh $(BENCH_BUILD)
 
 fuzz: deps
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DPICON_BUILD_GUI=OFF -DPICON_BUILD_FUZZ=ON
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DPICON_BUILD_GUI=OFF -DPICON_BUILD_TESTS=OFF -DPICON_BUILD_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
