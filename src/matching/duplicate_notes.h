@@ -1,0 +1,47 @@
+#pragma once
+// Notes for channels that a re-use pass gives a picon: which other channels with a picon share
+// the same keys under an unrelated name, or that the channel is only repeated under its own name.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+inline constexpr std::string_view kDuplicateListHead = "Для канала ";
+inline constexpr std::string_view kDuplicateListMiddle = " каналы ДУБЛИ: ";
+inline constexpr std::string_view kFullDuplicateHead =
+    "Полный дубль самого себя, количество повторений канала ";
+
+// Note over the channels holding a picon whose transponder and service id equal the E2 keys;
+// PositionOnly leaves the frequency out. Channels whose transponder is not in TpList are not
+// counted. A plain walk over ChanelList; the passes use their own index.
+std::string E2DuplicateNote(const ParseTables& tables, bool PositionOnly, int32_t Position,
+                            int32_t Frequency, int32_t Sid, int32_t Tsid, int32_t Onid,
+                            const std::string& Name);
+
+// The same over the Spark keys; Polarization is compared with the transponder's letter as
+// 1 for vertical and 0 otherwise.
+std::string SparkDuplicateNote(const ParseTables& tables, int32_t Position, int32_t Frequency,
+                               int32_t Sid, uint8_t Polarization, const std::string& Name);
+
+// Two names belong to the same channel when the longer one contains the shorter one. An empty
+// name is related to no name.
+bool NamesRelated(std::string_view candidate, std::string_view name);
+
+// Gathers the sharing channels of one note in ChanelList order and gives its text.
+class DuplicateNoteText {
+public:
+    explicit DuplicateNoteText(std::string_view name) : name_(name) {}
+    void Add(std::string_view candidateName);
+    std::string Text() const;
+
+private:
+    std::string_view name_;
+    std::string list_;
+    int32_t count_ = 0;
+};
+
+}  // namespace picon
