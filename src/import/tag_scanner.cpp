@@ -1,0 +1,148 @@
+#include "import/tag_scanner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+[[noreturn]] void ThrowOpenError(const std::string& path, int err) {
+    throw PiconError("Cannot open file \"" + path + "\". " +
+                     std::generic_category().message(err));
+}
+
+// Closes the descriptor on every way out of LoadXmlText.
+struct FileHandle {
+    int fd;
+    ~FileHandle() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Position of the first `lead` + `tag` + `tail` at or after `from`, or npos. Searching for
+// the pieces in place keeps the scanner free of allocations for any tag length.
+size_t FindMark(std::string_view text, size_t from, std::string_view lead, std::string_view tag,
+                char tail) {
+    const size_t markSize = lead.size() + tag.size() + 1;
+    while (from < text.size()) {
+        const size_t at = text.find(lead, from);
+        if (at == npos || text.size() - at < markSize) return npos;
+        if (text.compare(at + lead.size(), tag.size(), tag) == 0 &&
+            text[at + lead.size() + tag.size()] == tail) {
+            return at;
+        }
+        from = at + 1;
+    }
+    return npos;
+}
+
+size_t FindOpening(std::string_view text, std::string_view tag, size_t from = 0) {
+    return FindMark(text, from, "<", tag, ' ');
+}
+
+size_t OpeningSize(std::string_view tag) { return tag.size() + 2; }
+
+}  // namespace
+
+std::string_view TrimView(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsTrimmed(text[b])) ++b;
+    while (e > b && IsTrimmed(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+std::string LoadXmlText(const std::string& path) {
+    FileHandle file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) ThrowOpenError(path, errno);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    }
+    // The file may grow or shrink while we read it; read until the end we actually meet.
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ThrowOpenError(path, errno);
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+
+    // Lines joined by one blank each; a trailing break only adds a blank, which the trim
+    // removes, so mapping every break to a blank gives the same text.
+    size_t out = 0;
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\0') break;
+        if (c == '\r') {
+            bytes[out++] = ' ';
+            if (i + 1 < n && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            bytes[out++] = ' ';
+        } else {
+            bytes[out++] = c;
+        }
+    }
+    bytes.resize(out);
+    const std::string_view trimmed = TrimView(bytes);
+    const size_t front = static_cast<size_t>(trimmed.data() - bytes.data());
+    bytes.resize(front + trimmed.size());
+    bytes.erase(0, front);
+    return bytes;
+}
+
+std::string_view ScanBlock(std::string_view& source, std::string_view tag, bool consume) {
+    const size_t open = FindOpening(source, tag);
+    if (open == npos) return {};
+    const size_t close = FindMark(source, 0, "</", tag, '>');
+    if (close == npos) return {};
+    const size_t end = close + tag.size() + 3;  // just past "</tag>"
+    std::string_view block;
+    if (close >= open) block = TrimView(source.substr(open, end - open));
+    if (consume) source = TrimView(source.substr(end));
+    return block;
+}
+
+std::string_view ScanElement(std::string_view& source, std::string_view tag, bool selfClosing,
+                             bool consume) {
+    const size_t open = FindOpening(source, tag);
+    if (open == npos) return {};
+    const std::string_view marker = selfClosing ? "/>" : ">";
+    const size_t close = source.find(marker, open + OpeningSize(tag));
+    if (close == npos) return {};
+    const size_t end = close + marker.size();
+    const std::string_view element = TrimView(source.substr(open, end - open));
+    if (consume) source = TrimView(source.substr(end));
+    return element;
+}
+
+std::string_view GetAttrValue(std::string_view element, std::string_view name) {
+    // An empty name is never found, as a search for the empty text finds nothing.
+    const size_t at = name.empty() ? npos : element.find(name);
+    if (at == npos) return {};
+    const size_t quote = element.find('"', at + name.size());
+    if (quote == npos) return {};
+    const size_t start = quote + 1;
+    const size_t stop = element.find('"', start);
+    const std::string_view value =
+        stop == npos ? element.substr(start) : element.substr(start, stop - start);
+    return TrimView(value);
+}
+
+}  // namespace picon
