@@ -2,6 +2,85 @@
 
 namespace picon {
 
-std::vector<std::string> ShowReport(const ParseTables&, uint8_t) { return {}; }
+namespace {
+
+void PiconCounts(const ParseTables& t, std::vector<std::string>& lines) {
+    lines.push_back("Количество пиконов в папке \"E2_Picon\": " +
+                    std::to_string(t.E2PiconList.size()));
+    lines.push_back("Количество пиконов в папке \"Spark_Picon\": " +
+                    std::to_string(t.SparkPiconList.size()));
+}
+
+void UnusedPicons(const ParseTables& t, std::vector<std::string>& lines) {
+    lines.push_back("Пиконы не подошедшие ни под один канал ");
+    for (const Te2Picon& p : t.E2PiconList) {
+        if (!p.Used) lines.push_back(p.FileName);
+    }
+    for (const TSparkPicon& p : t.SparkPiconList) {
+        if (!p.Used) lines.push_back(p.FileName);
+    }
+}
+
+void ChanelsWithoutPicon(const ParseTables& t, std::vector<std::string>& lines) {
+    lines.push_back("Каналы пиконы для которых не были найдены ");
+    for (const TChanel& c : t.ChanelList) {
+        if (c.HasPicon) continue;
+        const int32_t tp = t.FindTp(c.SatKey, c.TpKey);
+        // A channel whose transponder is missing has no transponder values to print.
+        std::string tsid(kNoTransponderValue), onid(kNoTransponderValue),
+            frequency(kNoTransponderValue);
+        if (tp >= 0) {
+            const Ttp& x = t.TpList[static_cast<size_t>(tp)];
+            tsid = std::to_string(x.Tsid);
+            onid = std::to_string(x.Onid);
+            frequency = std::to_string(x.Frequency);
+        }
+        lines.push_back(" " + c.Provider + " " + c.Name + " " + tsid + " " + onid + " " +
+                        std::to_string(c.TpKey) + " " + std::to_string(c.Sid) + " " + frequency +
+                        " " + c.PiconFile);
+    }
+}
+
+void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::string>& lines) {
+    lines.push_back(fullDuplicates ? "Каналы полные дубли самих себя" : "Каналы дубли");
+    for (const TChanel& c : t.ChanelList) {
+        if (!c.IsDuplicate) continue;
+        const bool full = c.DuplicateNote.find(kFullDuplicateMark) != std::string::npos;
+        if (full == fullDuplicates) {
+            lines.push_back(c.Provider + " " + c.Name + " " + c.DuplicateNote);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
+    std::vector<std::string> lines;
+    switch (report) {
+        case 0:
+            PiconCounts(tables, lines);
+            break;
+        case 1:
+            UnusedPicons(tables, lines);
+            break;
+        case 2:
+            ChanelsWithoutPicon(tables, lines);
+            break;
+        case 3:
+            Duplicates(tables, true, lines);
+            break;
+        case 4:
+            Duplicates(tables, false, lines);
+            break;
+        default:
+            break;
+    }
+    return lines;
+}
+
+ReportPress PressReportButton(const ParseTables& tables, uint8_t report) {
+    if (!tables.Parsed) return {true, {}};
+    return {false, ShowReport(tables, report)};
+}
 
 }  // namespace picon

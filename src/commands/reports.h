@@ -15,7 +15,23 @@ inline constexpr std::string_view kNotParsedMessage =
     "Необходимо сначала выполнить парсинг xml файлов!\r       Для этого нажмите кнопку "
     "\"Парсинг\"!      ";
 
+// The note text that marks a channel as a full duplicate of itself; it sorts the duplicates
+// between reports 3 and 4.
+inline constexpr std::string_view kFullDuplicateMark = "Полный дубль самого себя,";
+
+// Printed in report 2 in place of the transponder's values when a channel's transponder is
+// not in TpList.
+inline constexpr std::string_view kNoTransponderValue = "-";
+
 // The lines report 0 to 4 appends to the memo, in order; no line for any other number.
 std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report);
+
+// What pressing a report button does: while nothing is parsed the button refuses (the
+// caller shows kNotParsedMessage and appends nothing), otherwise it appends the report.
+struct ReportPress {
+    bool refused = false;
+    std::vector<std::string> lines;
+};
+ReportPress PressReportButton(const ParseTables& tables, uint8_t report);
 
 }  // namespace picon

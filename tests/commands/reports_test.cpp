@@ -1,0 +1,185 @@
+#include "commands/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace picon {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Ttp Tp(int32_t tpKey, uint8_t satKey, int32_t tsid, int32_t onid, int32_t frequency, char pol) {
+    Ttp t;
+    t.TpKey = tpKey;
+    t.SatKey = satKey;
+    t.SatName = "Astra";
+    t.Longitude = 192;
+    t.Tsid = tsid;
+    t.Onid = onid;
+    t.Frequency = frequency;
+    t.Polarization = pol;
+    return t;
+}
+
+TChanel Chanel(std::string provider, std::string name, uint8_t satKey, int32_t tpKey, int32_t sid,
+               std::string piconFile = "", bool duplicate = false, std::string note = "") {
+    TChanel c;
+    c.SatKey = satKey;
+    c.TpKey = tpKey;
+    c.Sid = sid;
+    c.Provider = std::move(provider);
+    c.Name = std::move(name);
+    c.HasPicon = !piconFile.empty();
+    c.PiconFile = std::move(piconFile);
+    c.IsDuplicate = duplicate;
+    c.DuplicateNote = std::move(note);
+    return c;
+}
+
+Te2Picon E2(std::string file, bool used) {
+    Te2Picon p;
+    p.FileName = std::move(file);
+    p.Used = used;
+    return p;
+}
+
+TSparkPicon Spark(std::string file, bool used) {
+    TSparkPicon p;
+    p.FileName = std::move(file);
+    p.Used = used;
+    return p;
+}
+
+const std::string kFull = "Полный дубль самого себя, количество повторений канала 2";
+const std::string kOthers = "Для канала \"Другой\" каналы ДУБЛИ: Первый|Первый HD|";
+
+// A finished parse as the passes would leave it: picons of both folders used and unused,
+// both kinds of duplicate, a channel without picon and one whose transponder is missing.
+ParseTables SmallParse() {
+    ParseTables t;
+    t.Parsed = true;
+    t.TpList = {Tp(10, 1, 1007, 1, 12073, 'V'), Tp(11, 1, 1008, 1, 11766, 'H'),
+                Tp(-3, 2, -1, 0, 0, 'H')};
+    t.ChanelList = {
+        Chanel("ProvA", "Первый", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png"),
+        Chanel("ProvA", "Первый HD", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
+               true, kFull),
+        Chanel("ProvB", "Другой", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true,
+               kOthers),
+        Chanel("ProvC", "Без пикона", 1, 11, 300),
+        // tp_key 10 exists, but on satellite 1: the channel of satellite 2 has no transponder.
+        Chanel("", "Потерянный", 2, 10, -5),
+        Chanel("ProvD", "Нулевой", 2, -3, 0),
+        Chanel("ProvE", "Спорт", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg"),
+        // Only the exact text with its comma marks a full duplicate.
+        Chanel("ProvE", "Спорт 2", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+               "Полный дубль самого себя"),
+        Chanel("ProvE", "Спорт 3", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+               "полный дубль самого себя, количество повторений канала 3"),
+        Chanel("ProvE", "Спорт 4", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+               "note: Полный дубль самого себя, in the middle"),
+        // A note without the duplicate flag is listed by neither report.
+        Chanel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false, kFull),
+    };
+    t.E2PiconList = {E2("/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true),
+                     E2("/w/E2_Picon/1_0_1_1F4_3EF_1_C02F29_0_0_0.png", false),
+                     E2("/w/E2_Picon/1_0_1_1F5_3EF_1_C00000_0_0_0.png", false)};
+    t.SparkPiconList = {Spark("/w/Spark_Picon/0_0_0_C0_2F29_1_258.jpg", false),
+                        Spark("/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true)};
+    t.ChanelCount = static_cast<int32_t>(t.ChanelList.size());
+    t.PiconFoundCount = 8;
+    return t;
+}
+
+TEST(ShowReport, EachReportOnASmallParse) {
+    const ParseTables t = SmallParse();
+    struct Case {
+        uint8_t report;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {"Количество пиконов в папке \"E2_Picon\": 3",
+          "Количество пиконов в папке \"Spark_Picon\": 2"}},
+        {1,
+         {"Пиконы не подошедшие ни под один канал ", "/w/E2_Picon/1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
+          "/w/E2_Picon/1_0_1_1F5_3EF_1_C00000_0_0_0.png",
+          "/w/Spark_Picon/0_0_0_C0_2F29_1_258.jpg"}},
+        {2,
+         {"Каналы пиконы для которых не были найдены ", " ProvC Без пикона 1008 1 11 300 11766 ",
+          "  Потерянный - - 10 -5 - ", " ProvD Нулевой -1 0 -3 0 0 "}},
+        {3,
+         {"Каналы полные дубли самих себя", "ProvA Первый HD " + kFull,
+          "ProvE Спорт 4 note: Полный дубль самого себя, in the middle"}},
+        {4,
+         {"Каналы дубли", "ProvB Другой " + kOthers, "ProvE Спорт 2 Полный дубль самого себя",
+          "ProvE Спорт 3 полный дубль самого себя, количество повторений канала 3"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShowReport(t, c.report), c.lines) << "report " << int(c.report);
+    }
+}
+
+TEST(ShowReport, NumbersOutsideTheFiveReportsPrintNothing) {
+    const ParseTables t = SmallParse();
+    for (int report : {5, 6, 99, 255}) {
+        EXPECT_TRUE(ShowReport(t, static_cast<uint8_t>(report)).empty()) << report;
+    }
+}
+
+TEST(ShowReport, EveryDuplicateIsInExactlyOneOfReports3And4) {
+    const ParseTables t = SmallParse();
+    const size_t duplicates = 5;
+    EXPECT_EQ(ShowReport(t, 3).size() - 1 + ShowReport(t, 4).size() - 1, duplicates);
+}
+
+// After a later parse that failed the tables are empty while Parsed stays true.
+TEST(ShowReport, EmptyTablesPrintOnlyTheFixedLines) {
+    ParseTables t = SmallParse();
+    t.ClearTables();
+    EXPECT_EQ(ShowReport(t, 0), (Lines{"Количество пиконов в папке \"E2_Picon\": 0",
+                                       "Количество пиконов в папке \"Spark_Picon\": 0"}));
+    EXPECT_EQ(ShowReport(t, 1), Lines{"Пиконы не подошедшие ни под один канал "});
+    EXPECT_EQ(ShowReport(t, 2), Lines{"Каналы пиконы для которых не были найдены "});
+    EXPECT_EQ(ShowReport(t, 3), Lines{"Каналы полные дубли самих себя"});
+    EXPECT_EQ(ShowReport(t, 4), Lines{"Каналы дубли"});
+    EXPECT_FALSE(PressReportButton(t, 4).refused);
+}
+
+// The memo as the window keeps it: every press appends, nothing clears it.
+TEST(PressReportButton, PressingTwiceAppendsTheReportTwice) {
+    const ParseTables t = SmallParse();
+    Lines memo;
+    for (int i = 0; i < 2; ++i) {
+        const ReportPress press = PressReportButton(t, 2);
+        ASSERT_FALSE(press.refused);
+        memo.insert(memo.end(), press.lines.begin(), press.lines.end());
+    }
+    Lines once = ShowReport(t, 2);
+    Lines twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(memo, twice);
+}
+
+TEST(PressReportButton, RefusesEveryReportBeforeAParse) {
+    ParseTables t = SmallParse();
+    t.Parsed = false;
+    for (int report = 0; report <= 4; ++report) {
+        const ReportPress press = PressReportButton(t, static_cast<uint8_t>(report));
+        EXPECT_TRUE(press.refused) << report;
+        EXPECT_TRUE(press.lines.empty()) << report;
+    }
+}
+
+TEST(PressReportButton, RefusalTextHasItsCarriageReturnAndBlanks) {
+    const std::string text(kNotParsedMessage);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find("файлов!\r       Для этого"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 8), "\"!      ");
+    EXPECT_EQ(text.rfind("Необходимо сначала выполнить парсинг xml файлов!", 0), 0u);
+}
+
+}  // namespace
+}  // namespace picon
