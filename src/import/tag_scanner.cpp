@@ -19,8 +19,7 @@ constexpr size_t npos = std::string_view::npos;
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 [[noreturn]] void ThrowOpenError(const std::string& path, int err) {
-    throw PiconError("Cannot open file \"" + path + "\". " +
-                     std::generic_category().message(err));
+    throw PiconError("Cannot open file \"" + path + "\". " + std::generic_category().message(err));
 }
 
 // Closes the descriptor on every way out of LoadXmlText.

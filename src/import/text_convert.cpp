@@ -92,6 +92,12 @@ std::string DecodeUtf8(std::string_view text) {
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
+        // Names are mostly ASCII: take each run of it in one piece.
+        size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        out.append(text.substr(i, ascii - i));
+        i = ascii;
+        if (i == text.size()) break;
         const size_t length = WellFormedLength(text.substr(i));
         if (length == 0) {
             out += "\xEF\xBF\xBD";
