@@ -1,10 +1,183 @@
 #include "cli/batch.h"
 
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "commands/parse_command.h"
+#include "commands/reports.h"
+#include "export/spark_export.h"
+#include "tables/parse_tables.h"
+
 namespace picon {
 
-int RunBatch(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-    err << "batch: not available yet\n";
-    return 2;
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+struct BatchOptions {
+    std::optional<std::string> dir;
+    std::string priority{kPriorityDefault};
+    bool keepSize = false;
+    std::vector<uint8_t> reports;
+    bool exportPicons = false;
+    bool help = false;
+};
+
+// Reads the words after "batch" into `options`; returns the problem, or empty when they
+// are well formed. Every word is checked before any work starts, so a bad one leaves no
+// half-done run behind.
+std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view word = args[i];
+        std::optional<std::string> inlineValue;
+        if (word.starts_with("--")) {
+            if (const size_t eq = word.find('='); eq != std::string_view::npos) {
+                inlineValue = std::string(word.substr(eq + 1));
+                word = word.substr(0, eq);
+            }
+        }
+        const bool takesValue = word == "--dir" || word == "--priority" || word == "--report";
+        if (inlineValue && !takesValue) {
+            return "option " + std::string(word) + " takes no value";
+        }
+        std::string value;
+        if (takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return "option " + std::string(word) + " needs a value";
+            }
+        }
+        if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--dir") {
+            if (value.empty()) return "option --dir needs a folder";
+            options.dir = value;
+        } else if (word == "--priority") {
+            // Passed on as typed: the parse trims it the way the window trims the combo box.
+            options.priority = value;
+        } else if (word == "--report") {
+            if (value.size() != 1 || value[0] < '0' || value[0] > '4') {
+                return "report number must be 0, 1, 2, 3 or 4, not \"" + value + "\"";
+            }
+            options.reports.push_back(static_cast<uint8_t>(value[0] - '0'));
+        } else if (word == "--keep-size") {
+            options.keepSize = true;
+        } else if (word == "--export") {
+            options.exportPicons = true;
+        } else {
+            return "unknown argument \"" + args[i] + "\"";
+        }
+    }
+    return {};
+}
+
+// The working folder as the window fixes it at start-up: absolute, ending in a separator.
+std::string WorkingFolder(const std::optional<std::string>& dir) {
+    fs::path folder = dir ? fs::path(*dir) : fs::current_path();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    if (!ec) folder = absolute;
+    std::string text = folder.string();
+    if (text.empty() || text.back() != fs::path::preferred_separator) {
+        text += fs::path::preferred_separator;
+    }
+    return text;
+}
+
+void PrintLine(std::ostream& out, std::string_view line) { out << line << '\n'; }
+
+void PrintText(std::ostream& out, std::string_view text) {
+    out << text;
+    if (!text.empty() && text.back() != '\n') out << '\n';
+}
+
+bool ExportFailed(const ExportResult& result) {
+    return result.folderFailed || result.cancelled || !result.failures.empty();
+}
+
+}  // namespace
+
+std::string BatchUsage() {
+    return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
+           "                             [--report N]... [--export]\n"
+           "\n"
+           "Parses the receiver's exports and the picon folders of the working folder as the\n"
+           "parse button does, and prints the status line the parse ends with.\n"
+           "\n"
+           "  --dir DIR        working folder (default: the current folder)\n"
+           "  --priority TEXT  picon search priority: \"E2_Picon\", \"Spark_Picon\" or\n"
+           "                   \"E2 <=> Spark\" (default \"E2 <=> Spark\"); any other text\n"
+           "                   runs no matching pass\n"
+           "  --report N       print report N (0 to 4) after the status line; may be repeated,\n"
+           "                   reports are printed in the order given\n"
+           "  --export         write the picons of the matched channels into to_Korvex/\n"
+           "                   and print the export summary\n"
+           "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
+           "  --help           print this text\n"
+           "\n"
+           "Progress texts and errors go to stderr. Exit status: 0 done, 1 the parse or the\n"
+           "export failed, 2 bad usage.\n";
+}
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    BatchOptions options;
+    if (const std::string problem = ReadOptions(args, options); !problem.empty()) {
+        err << "picon-converter batch: " << problem << "\n\n" << BatchUsage();
+        return kExitUsage;
+    }
+    if (options.help) {
+        out << BatchUsage();
+        return kExitDone;
+    }
+
+    ParseTables tables;
+    std::string statusLine;
+    try {
+        tables.BaseDir = WorkingFolder(options.dir);
+        statusLine = RunParseCommand(tables, options.priority,
+                                     [&err](const std::string& text) { PrintLine(err, text); });
+    } catch (const std::exception& e) {
+        // A reader error ends the parse as it ends the window's click: no status line of
+        // its own, only the error's text.
+        PrintText(err, e.what());
+        return kExitFailed;
+    }
+    PrintLine(out, statusLine);
+    if (!tables.Parsed) return kExitFailed;
+
+    for (const uint8_t report : options.reports) {
+        for (const std::string& line : PressReportButton(tables, report).lines) {
+            PrintLine(out, line);
+        }
+    }
+
+    if (options.exportPicons) {
+        ExportOptions exportOptions;
+        exportOptions.resize = !options.keepSize;
+        exportOptions.threads = 0;
+        ExportResult result;
+        try {
+            result = RunSparkExport(tables, exportOptions);
+        } catch (const std::exception& e) {
+            out.flush();
+            PrintText(err, e.what());
+            return kExitFailed;
+        }
+        PrintText(out, ExportSummary(result));
+        if (ExportFailed(result)) return kExitFailed;
+    }
+    out.flush();
+    return kExitDone;
 }
 
 }  // namespace picon

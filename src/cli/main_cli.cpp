@@ -6,9 +6,16 @@
 #include "cli/batch.h"
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::string(argv[1]) != "batch") {
-        std::cerr << "This build has no window; use: picon-converter batch --help\n";
-        return 2;
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (first == "batch") {
+        return picon::RunBatch(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                               std::cerr);
     }
-    return picon::RunBatch(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    if (first == "--help" || first == "-h") {
+        std::cout << picon::BatchUsage();
+        return 0;
+    }
+    std::cerr << "This build has no window; only the batch command is available.\n\n"
+              << picon::BatchUsage();
+    return 2;
 }
