@@ -1,10 +1,193 @@
 #include "picons/picon_scan.h"
 
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "picons/picon_names.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 namespace picon {
 
-void ScanPicons(ParseTables&, const StatusFn& status) {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names of a folder's picon files, kept in one buffer so that a folder of many thousand
+// files costs a handful of allocations.
+class Listing {
+public:
+    void Add(std::string_view name) {
+        spans_.push_back(
+            {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())});
+        names_ += name;
+    }
+
+    // Byte-wise order of the names, so that the tables never depend on the file system's
+    // own order: the matching passes pick the first of several picons with equal keys.
+    void Sort() {
+        const char* base = names_.data();
+        std::sort(spans_.begin(), spans_.end(), [base](const Span& a, const Span& b) {
+            const int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.size, b.size));
+            return c != 0 ? c < 0 : a.size < b.size;
+        });
+    }
+
+    template <class Fn>
+    void ForEach(Fn fn) const {
+        for (const Span& s : spans_) fn(std::string_view(names_).substr(s.offset, s.size));
+    }
+
+private:
+    struct Span {
+        uint32_t offset;
+        uint32_t size;
+    };
+    std::string names_;
+    std::vector<Span> spans_;
+};
+
+#ifdef _WIN32
+
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Lists the plain files of `folder`, leaving out hidden and system entries as Explorer
+// does (thumbnail caches, desktop.ini). A failure part-way keeps what was listed before.
+void ListFolder(const fs::path& folder, Listing& listing) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const DWORD attributes = GetFileAttributesW(it->path().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+            continue;
+        }
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        listing.Add(PathText(it->path().filename()));
+    }
+}
+
+#else
+
+std::string PathText(const fs::path& path) { return path.native(); }
+
+// Only regular files, directly or through a symbolic link, are picons: subfolders are not
+// entered, and pipes or devices are left out because opening one for the export could block.
+bool IsPiconFile(DIR* dir, const dirent& entry) {
+    switch (entry.d_type) {
+        case DT_REG:
+            return true;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat st;
+            return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        default:
+            return false;
+    }
+}
+
+// Lists the plain files of `folder`. Names beginning with "." are hidden on Linux, which
+// also leaves out "." and "..". A read error ends the listing and keeps what was read.
+void ListFolder(const fs::path& folder, Listing& listing) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir.get())) {
+        if (entry->d_name[0] == '.' || !IsPiconFile(dir.get(), *entry)) continue;
+        listing.Add(entry->d_name);
+    }
+}
+
+#endif
+
+// SatLongitudeList as a sorted set: the same answers as IsLongitudeListed without walking
+// the list once per file.
+class LongitudeSet {
+public:
+    explicit LongitudeSet(const std::vector<int32_t>& list) : values_(list) {
+        std::sort(values_.begin(), values_.end());
+        values_.erase(std::unique(values_.begin(), values_.end()), values_.end());
+    }
+    bool Contains(int32_t value) const {
+        return std::binary_search(values_.begin(), values_.end(), value);
+    }
+
+private:
+    std::vector<int32_t> values_;
+};
+
+template <class Record, class Parse>
+void AppendPicons(std::vector<Record>& table, const Listing& listing, const std::string& prefix,
+                  const LongitudeSet& longitudes, Parse parse) {
+    Record record;
+    listing.ForEach([&](std::string_view name) {
+        parse(name, record);
+        // Picons of satellites out of use are dropped at once, before they cost a path.
+        if (!longitudes.Contains(record.Position)) return;
+        record.FileName.reserve(prefix.size() + name.size());
+        record.FileName = prefix;
+        record.FileName += name;
+        table.push_back(std::move(record));
+    });
+}
+
+}  // namespace
+
+bool IsLongitudeListed(const ParseTables& tables, int32_t value) {
+    return std::find(tables.SatLongitudeList.begin(), tables.SatLongitudeList.end(), value) !=
+           tables.SatLongitudeList.end();
+}
+
+void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind) {
+    // A picon folder that is missing or cannot be read is not the user's problem to hear
+    // about: the parse goes on with the picons found so far, and the reports show what
+    // matched. So every failure here ends this folder's scan quietly.
+    try {
+        std::error_code ec;
+        const fs::path resolved = fs::canonical(folder, ec);
+        if (ec) return;
+        Listing listing;
+        ListFolder(resolved, listing);
+        listing.Sort();
+        std::string prefix = PathText(resolved);
+        if (prefix.empty() || prefix.back() != static_cast<char>(fs::path::preferred_separator)) {
+            prefix += static_cast<char>(fs::path::preferred_separator);
+        }
+        const LongitudeSet longitudes(tables.SatLongitudeList);
+        if (kind == PiconKind::E2) {
+            AppendPicons(tables.E2PiconList, listing, prefix, longitudes,
+                         [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
+        } else {
+            AppendPicons(tables.SparkPiconList, listing, prefix, longitudes,
+                         [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+}
+
+void ScanPicons(ParseTables& tables, const StatusFn& status) {
+    const fs::path base(tables.BaseDir);
     status("Поиск пиконов в директории \"E2_Picon\"");
+    ScanPiconFolder(tables, base / "E2_Picon", PiconKind::E2);
     status("Поиск пиконов в директории \"Spark_Picon\"");
+    ScanPiconFolder(tables, base / "Spark_Picon", PiconKind::Spark);
     status("Парсинг окончен");
 }
 
