@@ -1,13 +1,118 @@
 #include "commands/browser.h"
 
+#include <algorithm>
+
+#include "commands/parse_command.h"
+
 namespace picon {
 
-int32_t StepChanel(ParseTables& tables, StepMode, bool) {
-    tables.CurChanel = -1;
+namespace {
+
+bool IsSearch(StepMode mode) {
+    return mode == StepMode::SearchForward || mode == StepMode::SearchBackward;
+}
+
+// First qualifying index going down from `from` to 0, then from the last index down to 0.
+template <typename Pred>
+int32_t ScanDown(int32_t n, int32_t from, Pred qualifies) {
+    for (int32_t i = std::min(from, n - 1); i >= 0; --i)
+        if (qualifies(i)) return i;
+    for (int32_t i = n - 1; i >= 0; --i)
+        if (qualifies(i)) return i;
     return -1;
 }
-std::string LowerCase(std::string_view text) { return std::string(text); }
-std::string MakeSearchText(std::string_view editText) { return std::string(editText); }
-bool NameMatches(const TChanel&, std::string_view) { return false; }
+
+// First qualifying index going up from `from` to the last, then from 0 up to the last.
+template <typename Pred>
+int32_t ScanUp(int32_t n, int32_t from, Pred qualifies) {
+    for (int32_t i = std::max(from, 0); i < n; ++i)
+        if (qualifies(i)) return i;
+    for (int32_t i = 0; i < n; ++i)
+        if (qualifies(i)) return i;
+    return -1;
+}
+
+int32_t Choose(const ParseTables& tables, StepMode mode, bool onlyWithoutPicon) {
+    const auto n = static_cast<int32_t>(tables.ChanelList.size());
+    if (n == 0) return -1;
+    const int32_t k = tables.CurChanel;
+    auto qualifies = [&](int32_t i) {
+        const TChanel& c = tables.ChanelList[static_cast<size_t>(i)];
+        if (onlyWithoutPicon && c.HasPicon) return false;
+        return !IsSearch(mode) || NameMatches(c, tables.SearchText);
+    };
+    if (!onlyWithoutPicon && !IsSearch(mode)) {
+        switch (mode) {
+            case StepMode::Previous:
+                return (k - 1 < 0 || k - 1 >= n) ? n - 1 : k - 1;
+            case StepMode::Next:
+                return (k + 1 > n - 1 || k + 1 < 0) ? 0 : k + 1;
+            default:  // Show stays where it is; a position off the table shows nothing
+                return (k >= 0 && k < n) ? k : -1;
+        }
+    }
+    switch (mode) {
+        case StepMode::Previous:
+        case StepMode::SearchBackward:
+            return ScanDown(n, k - 1, qualifies);
+        case StepMode::Next:
+        case StepMode::SearchForward:
+            return ScanUp(n, k + 1, qualifies);
+        case StepMode::Show:
+            return ScanUp(n, 0, qualifies);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t StepChanel(ParseTables& tables, StepMode mode, bool onlyWithoutPicon) {
+    tables.CurChanel = Choose(tables, mode, onlyWithoutPicon);
+    return tables.CurChanel;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto b = static_cast<unsigned char>(out[i]);
+        if (b >= 'A' && b <= 'Z') {
+            out[i] = static_cast<char>(b + 32);
+            continue;
+        }
+        if (i + 1 >= out.size()) break;
+        auto c = static_cast<unsigned char>(out[i + 1]);
+        if (b == 0xD0 && c >= 0x90 && c <= 0x9F) {  // А..П -> а..п
+            out[i + 1] = static_cast<char>(c + 0x20);
+        } else if (b == 0xD0 && c >= 0xA0 && c <= 0xAF) {  // Р..Я -> р..я
+            out[i] = static_cast<char>(0xD1);
+            out[i + 1] = static_cast<char>(c - 0x20);
+        } else if (b == 0xD0 && c >= 0x80 && c <= 0x8F) {  // Ѐ..Џ (Ё, Є, І, Ї, Ў ...) -> ѐ..џ
+            out[i] = static_cast<char>(0xD1);
+            out[i + 1] = static_cast<char>(c + 0x10);
+        } else if (b == 0xD2 && c == 0x90) {  // Ґ -> ґ
+            out[i + 1] = static_cast<char>(0x91);
+        }
+        if (b >= 0xC0) ++i;  // the second byte of a pair is never a letter of its own
+    }
+    return out;
+}
+
+std::string MakeSearchText(std::string_view editText) { return LowerCase(Trim(editText)); }
+
+bool NameMatches(const TChanel& chanel, std::string_view searchText) {
+    return LowerCase(Trim(chanel.Name)).find(searchText) != std::string::npos;
+}
+
+bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
+    const int32_t k = tables.CurChanel;
+    if (k < 0 || static_cast<size_t>(k) >= tables.ChanelList.size()) return false;
+    TChanel& c = tables.ChanelList[static_cast<size_t>(k)];
+    const bool hadPicon = c.HasPicon;
+    c.HasPicon = true;
+    c.PiconFile = piconFile;
+    if (!hadPicon)
+        tables.PiconFoundCount = std::min(tables.PiconFoundCount + 1, tables.ChanelCount);
+    return true;
+}
 
 }  // namespace picon
