@@ -1,0 +1,302 @@
+#include "cli/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "cli_expect.h"
+
+namespace fs = std::filesystem;
+
+namespace picon {
+namespace {
+
+using testing::CliFixture;
+using testing::Lines;
+using testing::SmallReport;
+using testing::SplitLines;
+
+struct BatchRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+BatchRun Batch(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunBatch(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Lines WithCountLine(std::initializer_list<int> reports, const fs::path& dir = CliFixture("small")) {
+    Lines lines{testing::kSmallCountLine};
+    for (int r : reports) testing::Append(lines, SmallReport(dir, r));
+    return lines;
+}
+
+TEST(RunBatch, StatusLineThenTheReportsInTheOrderGiven) {
+    const std::string dir = CliFixture("small").string();
+    struct Case {
+        std::vector<std::string> reports;
+        Lines lines;
+    };
+    const std::vector<Case> cases = {
+        {{}, WithCountLine({})},
+        {{"0", "1", "2", "3", "4"}, WithCountLine({0, 1, 2, 3, 4})},
+        {{"4", "0", "2"}, WithCountLine({4, 0, 2})},
+        // Pressing a report twice prints it twice.
+        {{"3", "3"}, WithCountLine({3, 3})},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--dir", dir};
+        for (const std::string& r : c.reports) {
+            args.push_back("--report");
+            args.push_back(r);
+        }
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(SplitLines(run.out), c.lines) << ::testing::PrintToString(c.reports);
+    }
+}
+
+TEST(RunBatch, ProgressTextsGoToStderr) {
+    const BatchRun run = Batch({"--dir", CliFixture("small").string()});
+    const Lines progress = SplitLines(run.err);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), "Отчистка динамических массивов");
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "Парсинг окончен"), progress.end());
+    EXPECT_EQ(progress.back(), testing::kSmallCountLine);
+}
+
+TEST(RunBatch, PriorityTextIsTrimmedAndComparedExactly) {
+    const fs::path dir = CliFixture("small");
+    const std::string e2 = fs::canonical(dir / "E2_Picon").string() + "/";
+    const std::string spark = fs::canonical(dir / "Spark_Picon").string() + "/";
+    // With E2 first "Спорт" takes its E2 picon, so its Spark picon is left over.
+    const Lines e2First = {testing::kSmallCountLine, "Пиконы не подошедшие ни под один канал ",
+                           e2 + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
+                           spark + "0_0_0_C0_2DF6_0_C8.jpg", spark + "0_0_0_C0_2F29_1_258.jpg"};
+    Lines sparkFirst{testing::kSmallCountLine};
+    testing::Append(sparkFirst, SmallReport(dir, 1));
+    Lines noPass = {"Найдено пиконов: 0 из 6, каналов без пикона 6.",
+                    "Пиконы не подошедшие ни под один канал ",
+                    e2 + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
+                    e2 + "1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                    e2 + "1_0_1_C8_3F0_1_C02DF6_0_0_0.png",
+                    spark + "0_0_0_C0_2DF6_0_C8.jpg",
+                    spark + "0_0_0_C0_2F29_1_258.jpg"};
+    const std::vector<std::pair<std::optional<std::string>, Lines>> cases = {
+        {std::nullopt, sparkFirst},
+        {"E2 <=> Spark", sparkFirst},
+        {"Spark_Picon", sparkFirst},
+        {"E2_Picon", e2First},
+        {" \tE2_Picon  ", e2First},
+        {"e2_picon", noPass},
+        {"", noPass},
+        {"E2  <=> Spark", noPass},
+    };
+    for (const auto& [priority, lines] : cases) {
+        std::vector<std::string> args{"--dir", dir.string(), "--report", "1"};
+        if (priority) {
+            args.push_back("--priority");
+            args.push_back(*priority);
+        }
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(SplitLines(run.out), lines)
+            << "priority \"" << priority.value_or("(none)") << "\"";
+    }
+}
+
+TEST(RunBatch, FailureTextIsTheOnlyLineAndExitsOne) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"no_exports", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
+        {"only_tv", "Не найден XML \"sat.xml\"!!!"},
+        {"only_sat", " Не найден XML \"tv_prog.xml\"!!!"},
+        {"no_channels",
+         "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в файле "
+         "\"sat.xml\"!!!"},
+        {"no_transponders", " Не найдены трансподеры в файле \"sat.xml\"!!!"},
+        {"does_not_exist", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
+    };
+    for (const auto& [fixture, text] : cases) {
+        // The reports asked for are not printed: nothing was parsed.
+        const BatchRun run = Batch({"--dir", CliFixture(fixture).string(), "--report", "0"});
+        EXPECT_EQ(run.status, 1) << fixture;
+        EXPECT_EQ(SplitLines(run.out), Lines{text}) << fixture;
+    }
+}
+
+TEST(RunBatch, ReaderErrorGoesToStderrWithoutStatusLine) {
+    const BatchRun run = Batch({"--dir", CliFixture("bad_service_id").string(), "--report", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("'12a' is not a valid integer value"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tv_prog.xml"), std::string::npos) << run.err;
+}
+
+TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
+    const std::string dir = CliFixture("small").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--report"},
+        {"--report", "5"},
+        {"--report", "-1"},
+        {"--report", "01"},
+        {"--report", "x"},
+        {"--report", ""},
+        {"--dir"},
+        {"--dir", ""},
+        {"--priority"},
+        {"--verbose"},
+        {"small"},
+        {"--export=yes"},
+        {"--dir", dir, "--report", "1", "--report", "9"},
+    };
+    for (const auto& args : cases) {
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.out, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(run.err.rfind("picon-converter batch: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(BatchUsage()), std::string::npos);
+    }
+}
+
+TEST(RunBatch, HelpPrintsTheUsageAndExitsZero) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--dir", CliFixture("small").string(), "--help"}}) {
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, BatchUsage());
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(RunBatch, ValuesMayFollowAnEqualsSign) {
+    const BatchRun run =
+        Batch({"--dir=" + CliFixture("small").string(), "--report=0", "--priority=E2_Picon"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SplitLines(run.out), WithCountLine({0}));
+}
+
+// --- export -------------------------------------------------------------------------------
+
+// Width and height from the frame header of a JPEG file; nullopt when there is none.
+std::optional<std::pair<int, int>> JpegSize(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto byte = [&data](size_t i) { return static_cast<unsigned char>(data[i]); };
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
+    size_t i = 2;
+    while (i + 9 < data.size()) {
+        if (byte(i) != 0xFF) return std::nullopt;
+        const unsigned marker = byte(i + 1);
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        const size_t length = (byte(i + 2) << 8) | byte(i + 3);
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            return std::pair<int, int>((byte(i + 7) << 8) | byte(i + 8),
+                                       (byte(i + 5) << 8) | byte(i + 6));
+        }
+        i += 2 + length;
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::string> FolderContents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[fs::relative(entry.path(), dir).string()] =
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// A copy of the folder "small" with an empty output folder, so the export writes nowhere
+// in the source tree.
+class BatchExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("picon_batch_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::copy(CliFixture("small"), dir_, fs::copy_options::recursive);
+        fs::create_directory(dir_ / "to_Korvex");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Output(const std::string& name) const { return dir_ / "to_Korvex" / name; }
+
+    fs::path dir_;
+};
+
+// Three channels share the E2 picon and so its Spark name; "Спорт" has the Spark picon.
+constexpr const char* kSharedName = "0_0_0_C0_2F29_1_64.jpg";
+constexpr const char* kSportName = "0_0_0_C0_2DF6_0_C8.jpg";
+
+TEST_F(BatchExportTest, ExportResizesUnlessKeepSizeIsGiven) {
+    struct Case {
+        std::vector<std::string> extra;
+        std::pair<int, int> shared, sport;
+    };
+    const std::vector<Case> cases = {
+        {{}, {204, 126}, {204, 126}},
+        {{"--keep-size"}, {220, 132}, {100, 60}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "to_Korvex");
+        fs::create_directory(dir_ / "to_Korvex");
+        std::vector<std::string> args{"--dir", dir_.string(), "--report", "0", "--export"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const Lines lines = SplitLines(run.out);
+        ASSERT_GE(lines.size(), 4u) << run.out;
+        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), WithCountLine({0}, dir_));
+        EXPECT_EQ(JpegSize(Output(kSharedName)), c.shared) << ::testing::PrintToString(c.extra);
+        EXPECT_EQ(JpegSize(Output(kSportName)), c.sport) << ::testing::PrintToString(c.extra);
+        EXPECT_EQ(FolderContents(dir_ / "to_Korvex").size(), 2u);
+    }
+}
+
+TEST_F(BatchExportTest, ExportNeverChangesTheSourceFolders) {
+    const auto before = FolderContents(dir_);
+    const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto after = FolderContents(dir_);
+    after.erase("to_Korvex/" + std::string(kSharedName));
+    after.erase("to_Korvex/" + std::string(kSportName));
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
+    // The PNG picon of the three sharing channels is damaged; the JPEG picon still goes out.
+    std::ofstream(dir_ / "E2_Picon" / "1_0_1_64_3EF_1_C02F29_0_0_0.png", std::ios::binary)
+        << "\x89PNG\r\n\x1a\nnot a picture";
+    const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
+    EXPECT_EQ(run.status, 1) << run.out << run.err;
+    EXPECT_EQ(SplitLines(run.out).front(), testing::kSmallCountLine);
+    EXPECT_FALSE(fs::exists(Output(kSharedName)));
+}
+
+TEST_F(BatchExportTest, FailedParseExportsNothing) {
+    fs::remove(dir_ / "from_Korvex" / "sat.xml");
+    const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(SplitLines(run.out), Lines{"Не найден XML \"sat.xml\"!!!"});
+    EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
+}
+
+}  // namespace
+}  // namespace picon
