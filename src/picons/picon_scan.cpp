@@ -12,6 +12,7 @@
 #include "picons/picon_names.h"
 
 #ifdef _WIN32
+#define NOMINMAX
 #include <windows.h>
 #else
 #include <dirent.h>
