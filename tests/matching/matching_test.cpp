@@ -1,0 +1,282 @@
+#include "matching/matching.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "matching_fixtures.h"
+
+namespace picon {
+namespace {
+
+using namespace fixtures;
+
+const std::vector<uint8_t> kE2First = {1, 2, 3, 4, 5, 6};
+const std::vector<uint8_t> kSparkFirst = {5, 6, 1, 2, 3, 4};
+
+struct ChanelWant {
+    std::string piconFile;  // empty: no picon
+    bool isDuplicate = false;
+    std::string note;
+};
+
+struct PassCase {
+    std::string name;
+    TArrTp tps;
+    TArrChanel chanels;
+    TArrE2Picon e2;
+    TArrSparkPicon spark;
+    std::vector<uint8_t> passes;
+    std::vector<ChanelWant> want;
+    std::vector<bool> e2Used;
+    std::vector<bool> sparkUsed;
+};
+
+std::vector<PassCase> Cases() {
+    const Te2Picon p = AstraE2("p.png", 100);
+    const TSparkPicon sV = AstraSpark("s.jpg", 100, 1);
+    return {
+        {"SecondOfTwoSameKeyPiconsWinsAndBothAreUsed",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {AstraE2("a.png", 100), AstraE2("b.png", 100), AstraE2("other.png", 101)},
+         {},
+         {1},
+         {{"b.png", false, ""}},
+         {true, true, false},
+         {}},
+        {"Pass1ThenPass3ShareOnePicon",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {p},
+         {},
+         {1, 3},
+         {{"p.png", false, ""}, {"p.png", true, "Для канала \"B\" каналы ДУБЛИ: A|"}},
+         {true},
+         {}},
+        {"ReusePassGivesLastOfSeveralSharedPicons",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {AstraE2("p1.png", 100), AstraE2("p2.png", 100)},
+         {},
+         {1, 3},
+         {{"p2.png", false, ""}, {"p2.png", true, "Для канала \"B\" каналы ДУБЛИ: A|"}},
+         {true, true},
+         {}},
+        {"E2FrequencyZeroNeverMatchesInPasses1And3",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {AstraE2("nofreq.png", 100, 0)},
+         {},
+         {1, 3},
+         {{"", false, ""}},
+         {false},
+         {}},
+        {"E2FrequencyZeroMatchesInPass2",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {AstraE2("nofreq.png", 100, 0)},
+         {},
+         {1, 2},
+         {{"nofreq.png", false, ""}},
+         {true},
+         {}},
+        {"E2FrequencyZeroMatchesInPass4AsDuplicate",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {AstraE2("nofreq.png", 100, 0)},
+         {},
+         {3, 4},
+         {{"nofreq.png", true, "Полный дубль самого себя, количество повторений канала 1"}},
+         {true},
+         {}},
+        {"E2OtherFrequencyMatchesByPositionInPass2",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {AstraE2("f.png", 100, 11000)},
+         {},
+         {1, 2},
+         {{"f.png", false, ""}},
+         {true},
+         {}},
+        {"SparkPolarization1MatchesV0MatchesH2MatchesNothing",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "V"), Chanel(kSat, kTpH, 100, "H")},
+         {},
+         {AstraSpark("s2.jpg", 100, 2), AstraSpark("s1.jpg", 100, 1), AstraSpark("s0.jpg", 100, 0)},
+         {5, 6},
+         {{"s1.jpg", false, ""}, {"s0.jpg", false, ""}},
+         {},
+         {false, true, true}},
+        {"SparkLowerCaseVIsNotVertical",
+         AstraTps(),
+         {Chanel(kSat, kTpLowerV, 100, "L")},
+         {},
+         {AstraSpark("s1.jpg", 100, 1), AstraSpark("s0.jpg", 100, 0)},
+         {5},
+         {{"s0.jpg", false, ""}},
+         {},
+         {false, true}},
+        {"SparkReuseNoteComparesPolarization",
+         AstraTps(),
+         {Chanel(kSat, kTpH, 100, "H"), Held(Chanel(kSat, kTpV, 100, "V"), "hand.png"),
+          Chanel(kSat, kTpLowerV, 100, "L")},
+         {},
+         {AstraSpark("s0.jpg", 100, 0)},
+         {5, 6},
+         {{"s0.jpg", false, ""},
+          {"hand.png", false, ""},
+          {"s0.jpg", true, "Для канала \"L\" каналы ДУБЛИ: H|"}},
+         {},
+         {true}},
+        {"EmptyTpListGivesNothing",
+         {},
+         {Chanel(kSat, kTpV, 100, "A")},
+         {p},
+         {sV},
+         kE2First,
+         {{"", false, ""}},
+         {false},
+         {false}},
+        {"Passes0And7DoNothing",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A")},
+         {p},
+         {sV},
+         {0, 7, 255},
+         {{"", false, ""}},
+         {false},
+         {false}},
+        {"Pass1TwiceChangesNothingTheSecondTime",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {p},
+         {},
+         {1, 1},
+         {{"p.png", false, ""}, {"", false, ""}},
+         {true},
+         {}},
+        {"RelatedNamesGiveFullDuplicateWithCount",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "X4"), Chanel(kSat, kTpV, 100, "X")},
+         {p},
+         {},
+         kE2First,
+         {{"p.png", false, ""},
+          {"p.png", true, "Полный дубль самого себя, количество повторений канала 2"}},
+         {true},
+         {}},
+        {"OnlyUnrelatedNamesAreListed",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "X HD"), Chanel(kSat, kTpV, 100, "Y"),
+          Chanel(kSat, kTpV, 100, "X")},
+         {p},
+         {},
+         kE2First,
+         {{"p.png", false, ""},
+          {"p.png", true, "Для канала \"Y\" каналы ДУБЛИ: X HD|"},
+          {"p.png", true, "Для канала \"X\" каналы ДУБЛИ: Y|"}},
+         {true},
+         {}},
+        {"EmptyNameIsRelatedToNoName",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "")},
+         {p},
+         {},
+         kE2First,
+         {{"p.png", false, ""}, {"p.png", true, "Для канала \"\" каналы ДУБЛИ: A||"}},
+         {true},
+         {}},
+        {"ChanelWithoutTransponderTakesNoPart",
+         AstraTps(),
+         {Chanel(9, kTpV, 100, "M"), Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, 99, 100, "N"),
+          Chanel(kSat, kTpV, 100, "B")},
+         {p},
+         {sV},
+         kE2First,
+         {{"", false, ""},
+          {"p.png", false, ""},
+          {"", false, ""},
+          {"p.png", true, "Для канала \"B\" каналы ДУБЛИ: A|"}},
+         {true},
+         {false}},
+        {"E2FirstSharesAnE2PiconBeforeAnySparkPicon",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "B"), Chanel(kSat, kTpV, 100, "A")},
+         {p},
+         {sV},
+         kE2First,
+         {{"p.png", false, ""}, {"p.png", true, "Для канала \"A\" каналы ДУБЛИ: B|"}},
+         {true},
+         {false}},
+        {"SparkFirstSharesASparkPiconBeforeAnyE2Picon",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "B"), Chanel(kSat, kTpV, 100, "A")},
+         {p},
+         {sV},
+         kSparkFirst,
+         {{"s.jpg", false, ""}, {"s.jpg", true, "Для канала \"A\" каналы ДУБЛИ: B|"}},
+         {false},
+         {true}},
+        // A holds a Spark picon, yet it shares the E2 keys of the channels served later.
+        {"NoteCountsChanelsServedFromTheOtherFolder",
+         AstraTps(),
+         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpH, 100, "B"), Chanel(kSat, kTpH, 100, "C")},
+         {p},
+         {sV},
+         kSparkFirst,
+         {{"s.jpg", false, ""},
+          {"p.png", false, ""},
+          {"p.png", true, "Для канала \"C\" каналы ДУБЛИ: A|B|"}},
+         {true},
+         {true}},
+        // A channel picked by hand keeps its picon and counts in the notes.
+        {"HeldChanelIsSkippedAndCounted",
+         AstraTps(),
+         {Held(Chanel(kSat, kTpV, 100, "Z"), "hand.png"), Chanel(kSat, kTpV, 100, "A")},
+         {p},
+         {},
+         {3},
+         {{"hand.png", false, ""}, {"p.png", true, "Для канала \"A\" каналы ДУБЛИ: Z|"}},
+         {true},
+         {}},
+    };
+}
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
+class MatchPassCase : public testing::TestWithParam<PassCase> {};
+
+TEST_P(MatchPassCase, GivesExpectedPicons) {
+    const PassCase& c = GetParam();
+    ParseTables t;
+    t.TpList = c.tps;
+    t.ChanelList = c.chanels;
+    t.E2PiconList = c.e2;
+    t.SparkPiconList = c.spark;
+    for (uint8_t pass : c.passes) MatchPass(t, pass);
+
+    ASSERT_EQ(t.ChanelList.size(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) {
+        SCOPED_TRACE("channel " + t.ChanelList[i].Name);
+        const TChanel& got = t.ChanelList[i];
+        EXPECT_EQ(got.HasPicon, !c.want[i].piconFile.empty());
+        EXPECT_EQ(got.PiconFile, c.want[i].piconFile);
+        EXPECT_EQ(got.IsDuplicate, c.want[i].isDuplicate);
+        EXPECT_EQ(got.DuplicateNote, c.want[i].note);
+    }
+    std::vector<bool> e2Used, sparkUsed;
+    for (const Te2Picon& pic : t.E2PiconList) e2Used.push_back(pic.Used);
+    for (const TSparkPicon& pic : t.SparkPiconList) sparkUsed.push_back(pic.Used);
+    EXPECT_EQ(e2Used, c.e2Used);
+    EXPECT_EQ(sparkUsed, c.sparkUsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matching, MatchPassCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<PassCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace picon
