@@ -1,0 +1,208 @@
+// The demo folder must parse into a result that shows every kind of report line: matches of
+// both schemes, channels without a picon, picons that fit no channel, and both kinds of
+// duplicate.
+
+#include "demo_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+
+#include "commands/parse_command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DemoFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("picon-demo-test-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        demo::WriteDemoFolder(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    picon::ParseTables Parse(std::string_view priority) {
+        picon::ParseTables tables;
+        tables.BaseDir = folder_.string() + static_cast<char>(fs::path::preferred_separator);
+        lastLine_ = picon::RunParseCommand(tables, priority, [](const std::string&) {});
+        return tables;
+    }
+
+    static std::string ReadAll(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path folder_;
+    std::string lastLine_;
+};
+
+// The folder a channel's picon came from, or "" for none.
+std::string PiconFolder(const picon::TChanel& channel) {
+    if (!channel.HasPicon) return "";
+    return fs::path(channel.PiconFile).parent_path().filename().string();
+}
+
+TEST_F(DemoFolderTest, ParsesWithBothPrioritiesIntoTheSameCounts) {
+    for (const char* priority : {"E2 <=> Spark", "E2_Picon"}) {
+        SCOPED_TRACE(priority);
+        const picon::ParseTables tables = Parse(priority);
+        EXPECT_EQ(lastLine_, "Найдено пиконов: 26 из 36, каналов без пикона 10.");
+        EXPECT_TRUE(tables.Parsed);
+        EXPECT_EQ(tables.TpList.size(), 10u);  // the unused satellite's transponders stay out
+        EXPECT_EQ(tables.SatLongitudeList, (std::vector<int32_t>{192, 130, 360}));
+        EXPECT_EQ(tables.E2PiconList.size(), 19u);
+        EXPECT_EQ(tables.SparkPiconList.size(), 10u);
+    }
+}
+
+TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
+    // Channel number (1-based) to the folder of its picon with the start-up priority, Spark
+    // first; the E2-first priority differs for the two channels that have both.
+    const std::map<int, std::string> sparkFirst = {
+        {1, "E2_Picon"},
+        {2, "E2_Picon"},
+        {3, ""},
+        {4, "E2_Picon"},
+        {5, "E2_Picon"},
+        {6, "E2_Picon"},
+        {7, "E2_Picon"},
+        {8, "E2_Picon"},
+        {9, "E2_Picon"},
+        {10, ""},
+        {11, "Spark_Picon"},
+        {12, ""},
+        {13, "Spark_Picon"},
+        {14, "E2_Picon"},
+        {15, "E2_Picon"},
+        {16, ""},
+        {17, "Spark_Picon"},
+        {18, "Spark_Picon"},
+        {19, "Spark_Picon"},
+        {20, "Spark_Picon"},
+        {21, ""},
+        {22, "E2_Picon"},
+        {23, "E2_Picon"},
+        {24, "E2_Picon"},
+        {25, "E2_Picon"},
+        {26, "Spark_Picon"},
+        {27, "E2_Picon"},
+        {28, ""},
+        {29, ""},
+        {30, "Spark_Picon"},
+        {31, "E2_Picon"},
+        {32, ""},
+        {33, ""},
+        {34, "Spark_Picon"},
+        {35, ""},
+        {36, "E2_Picon"},
+    };
+    std::map<int, std::string> e2First = sparkFirst;
+    e2First[13] = "E2_Picon";  // Dokumente
+    e2First[34] = "E2_Picon";  // Путешествия
+
+    for (const auto& [priority, expected] :
+         {std::pair{"E2 <=> Spark", sparkFirst}, std::pair{"E2_Picon", e2First}}) {
+        SCOPED_TRACE(priority);
+        const picon::ParseTables tables = Parse(priority);
+        ASSERT_EQ(tables.ChanelList.size(), expected.size());
+        for (const auto& [number, folder] : expected) {
+            const picon::TChanel& channel = tables.ChanelList[number - 1];
+            EXPECT_EQ(PiconFolder(channel), folder) << number << " " << channel.Name;
+        }
+    }
+}
+
+TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {
+    const picon::ParseTables tables = Parse("E2 <=> Spark");
+    const std::string full = "Полный дубль самого себя, количество повторений канала 2";
+    const std::map<int, std::string> notes = {
+        {6, full},                                                      // Sport Extra +2, pass 3
+        {8, "Для канала \"Морской\" каналы ДУБЛИ: Ocean View|"},        // pass 3
+        {18, "Для канала \"Telegiornale\" каналы ДУБЛИ: Notizie 24|"},  // pass 6
+        {23, full},                                                     // Pianeta Sport 2, pass 4
+        {36, full},  // Новости 24 again, pass 4
+    };
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const picon::TChanel& channel = tables.ChanelList[i];
+        const auto note = notes.find(static_cast<int>(i + 1));
+        EXPECT_EQ(channel.IsDuplicate, note != notes.end()) << i + 1 << " " << channel.Name;
+        if (note != notes.end()) {
+            EXPECT_EQ(channel.DuplicateNote, note->second);
+        }
+    }
+}
+
+// PNG colour type from the IHDR chunk, and whether a tRNS chunk precedes the image data.
+std::pair<int, bool> PngKind(const std::string& bytes) {
+    const int colourType = static_cast<unsigned char>(bytes.at(25));
+    const size_t data = bytes.find("IDAT");
+    const size_t transparency = bytes.find("tRNS");
+    return {colourType, transparency != std::string::npos && transparency < data};
+}
+
+TEST_F(DemoFolderTest, PiconsAreRealPicturesOfSeveralKinds) {
+    std::set<std::pair<int, bool>> pngKinds;
+    int jpegs = 0;
+    for (const char* sub : {"E2_Picon", "Spark_Picon"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_ / sub)) {
+            const std::string bytes = ReadAll(entry.path());
+            const std::string extension = entry.path().extension().string();
+            ASSERT_GT(bytes.size(), 100u) << entry.path();
+            if (extension == ".png") {
+                ASSERT_EQ(bytes.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << entry.path();
+                pngKinds.insert(PngKind(bytes));
+            } else {
+                ASSERT_EQ(extension, ".jpg");
+                ASSERT_EQ(bytes.compare(0, 3, "\xff\xd8\xff"), 0) << entry.path();
+                ++jpegs;
+            }
+        }
+    }
+    EXPECT_GT(jpegs, 0);
+    EXPECT_TRUE(pngKinds.count({6, false}));  // RGBA
+    EXPECT_TRUE(pngKinds.count({3, true}));   // palette with transparency
+    EXPECT_TRUE(pngKinds.count({3, false}));  // opaque palette
+    EXPECT_TRUE(pngKinds.count({0, false}));  // grey
+}
+
+TEST_F(DemoFolderTest, RerunWritesTheSameFilesAndRefusesForeignFolders) {
+    std::map<std::string, std::string> first;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+        if (entry.is_regular_file()) first[entry.path().string()] = ReadAll(entry.path());
+    }
+    std::ofstream(folder_ / "E2_Picon" / "left over.png") << "x";
+    demo::WriteDemoFolder(folder_);
+    std::map<std::string, std::string> second;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder_)) {
+        if (entry.is_regular_file()) second[entry.path().string()] = ReadAll(entry.path());
+    }
+    EXPECT_TRUE(first == second);
+
+    const fs::path foreign = folder_ / "to_Korvex" / "someone's folder";
+    fs::create_directories(foreign);
+    std::ofstream(foreign / "notes.txt") << "keep me";
+    EXPECT_THROW(demo::WriteDemoFolder(foreign), std::runtime_error);
+    EXPECT_EQ(ReadAll(foreign / "notes.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(foreign / "from_Korvex"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
