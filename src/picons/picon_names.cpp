@@ -12,13 +12,22 @@ std::string_view TrimView(std::string_view text) {
     return text.substr(b, e - b);
 }
 
+// Picon name pieces are a few characters long, too short for a library search to pay off;
+// the folder scan cuts up to 100,000 names per parse.
+size_t FindChar(std::string_view text, char c) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
 // Walks the "_"-separated pieces of a picon name after the three leading pieces that
 // neither scheme reads. Both readers share it so that they cut names identically.
 class PieceCutter {
 public:
     explicit PieceCutter(std::string_view name) : rest_(name) {
         for (int i = 0; i < 3; ++i) {
-            const size_t sep = rest_.find('_');
+            const size_t sep = FindChar(rest_, '_');
             if (sep == std::string_view::npos) break;
             rest_ = TrimView(rest_.substr(sep + 1));
         }
@@ -26,7 +35,7 @@ public:
 
     // The next piece that a "_" closes; false when no "_" is left.
     bool Next(std::string_view& piece) {
-        const size_t sep = rest_.find('_');
+        const size_t sep = FindChar(rest_, '_');
         if (sep == std::string_view::npos) return false;
         piece = TrimView(rest_.substr(0, sep));
         rest_ = TrimView(rest_.substr(sep + 1));
@@ -117,7 +126,7 @@ void ParseSparkPiconName(std::string_view name, TSparkPicon& record) {
                 record.Polarization = static_cast<uint8_t>(HexToInt(piece) & 0xFF);
                 // The service id runs up to the extension; without a "." there is none.
                 const std::string_view rest = cutter.Rest();
-                const size_t dot = rest.find('.');
+                const size_t dot = FindChar(rest, '.');
                 if (dot != std::string_view::npos)
                     record.Sid = HexToInt(TrimView(rest.substr(0, dot)));
                 break;

@@ -32,17 +32,25 @@ class Listing {
 public:
     void Add(std::string_view name) {
         spans_.push_back(
-            {static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())});
+            {0, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())});
         names_ += name;
     }
 
     // Byte-wise order of the names, so that the tables never depend on the file system's
     // own order: the matching passes pick the first of several picons with equal keys.
     void Sort() {
-        const char* base = names_.data();
-        std::sort(spans_.begin(), spans_.end(), [base](const Span& a, const Span& b) {
-            const int c = std::memcmp(base + a.offset, base + b.offset, std::min(a.size, b.size));
-            return c != 0 ? c < 0 : a.size < b.size;
+        const std::string_view names(names_);
+        // Picon names of one scheme share their first pieces ("1_0_1_"), which cannot decide
+        // the order; the eight bytes after them mostly can, without touching the names.
+        const size_t skip = CommonPrefix();
+        for (Span& s : spans_) {
+            for (size_t i = skip; i < skip + 8; ++i) {
+                s.key = s.key << 8 | (i < s.size ? static_cast<uint8_t>(names[s.offset + i]) : 0);
+            }
+        }
+        std::sort(spans_.begin(), spans_.end(), [names](const Span& a, const Span& b) {
+            if (a.key != b.key) return a.key < b.key;
+            return names.substr(a.offset, a.size) < names.substr(b.offset, b.size);
         });
     }
 
@@ -52,10 +60,26 @@ public:
     }
 
 private:
+    // A name's bytes from `skip` on, big-endian, padded with 0 (which no file name holds):
+    // different keys order two names as their bytes do.
     struct Span {
+        uint64_t key;
         uint32_t offset;
         uint32_t size;
     };
+
+    size_t CommonPrefix() const {
+        if (spans_.empty()) return 0;
+        const std::string_view names(names_);
+        const std::string_view first = names.substr(spans_[0].offset, spans_[0].size);
+        size_t common = first.size();
+        for (const Span& s : spans_) {
+            const std::string_view name = names.substr(s.offset, std::min<size_t>(s.size, common));
+            common = std::mismatch(name.begin(), name.end(), first.begin()).first - name.begin();
+        }
+        return common;
+    }
+
     std::string names_;
     std::vector<Span> spans_;
 };
