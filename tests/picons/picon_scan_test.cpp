@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -136,6 +137,34 @@ TEST_F(PiconScan, PositionListRulesWhatStays) {
     EXPECT_EQ(FileNames(tables_.E2PiconList),
               (std::vector<std::string>{Path("E2_Picon", "1_0_1_1B1C_3EF_1_C02F29.png"),
                                         Path("E2_Picon", "logo.png")}));
+}
+
+TEST_F(PiconScan, OrdersNamesByTheirBytes) {
+    // Names that share a long start and differ far behind it, names that start other names,
+    // and bytes above 127 (Cyrillic in UTF-8), which sort after every ASCII byte.
+    const fs::path spark = Folder("Spark_Picon");
+    const std::string pieces[] = {"A", "a", ".", "0", "~", "\xD0\xAF"};
+    std::vector<std::string> expected;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "0_C0_2F29";  // too few "_" for a position: 0
+        seed = seed * 1103515245u + 12345u;
+        const int length = static_cast<int>(seed >> 16) % 14;
+        for (int j = 0; j < length; ++j) {
+            seed = seed * 1103515245u + 12345u;
+            name += pieces[(seed >> 16) % 6];
+        }
+        if (std::find(expected.begin(), expected.end(), name) != expected.end()) continue;
+        Touch(spark / name);
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    for (std::string& name : expected) name = Path("Spark_Picon", name);
+    tables_.SatLongitudeList = {0};
+
+    ScanPiconFolder(tables_, spark, PiconKind::Spark);
+
+    EXPECT_EQ(FileNames(tables_.SparkPiconList), expected);
 }
 
 TEST_F(PiconScan, AppendsBehindWhatTheTableHolds) {
