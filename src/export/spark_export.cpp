@@ -1,13 +1,248 @@
 #include "export/spark_export.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "export/image_convert.h"
+#include "picons/picon_names.h"
+
 namespace picon {
 
-ExportResult RunSparkExport(const ParseTables&, const ExportOptions&, const ExportProgressFn&) {
-    return {};
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class PiconKind { Png, Jpeg };
+
+struct Candidate {
+    size_t chanel;  // index in ChanelList, for the order of the failure list
+    std::string source;
+    PiconKind kind;
+};
+
+// One file of to_Korvex/ and the channels whose picon goes there, in table order.
+struct Target {
+    std::string path;
+    std::vector<Candidate> candidates;
+};
+
+struct NumberedFailure {
+    size_t chanel;
+    ExportFailure failure;
+};
+
+struct Outcome {
+    bool written = false;
+    std::vector<NumberedFailure> failures;
+};
+
+// The extension as the file name has it, from its last dot, lower-cased; empty without a dot.
+std::string LowerExtension(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
 }
 
-std::string ExportSummary(const ExportResult&) {
-    return "Конвертирование пиконов успешно завершено!";
+// The bytes of the picon's file in to_Korvex/, always made from the source itself.
+std::vector<uint8_t> MakeSparkFile(const Candidate& candidate, bool resize) {
+    std::vector<uint8_t> bytes = ReadWholeFile(candidate.source);
+    if (candidate.kind == PiconKind::Jpeg) {
+        return resize ? ResizeJpeg(bytes.data(), bytes.size()) : bytes;
+    }
+    PngPicture picture = DecodePng(bytes.data(), bytes.size());
+    bytes = {};
+    ConvertToRgba(picture);
+    const PngPicture resized =
+        resize ? ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1)
+               : ResizePng(picture, picture.Width, picture.Height, 1);
+    const std::vector<uint8_t> rgb = FlattenOnWhite(resized);
+    return EncodeJpeg(rgb.data(), resized.Width, resized.Height);
+}
+
+// The latest channel whose picon converts decides the file, as if each channel in turn had
+// overwritten it; the earlier ones are still converted so that a damaged picon is reported
+// whatever channel it belongs to.
+Outcome ExportTarget(const Target& target, bool resize) {
+    Outcome outcome;
+    for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
+        try {
+            const std::vector<uint8_t> bytes = MakeSparkFile(*it, resize);
+            if (!outcome.written) {
+                WriteFileReplacing(target.path, bytes);
+                outcome.written = true;
+            }
+        } catch (const std::exception& error) {
+            // A picon that fails is skipped and listed; the export goes on with the rest.
+            outcome.failures.push_back({it->chanel, {it->source, error.what()}});
+        }
+    }
+    return outcome;
+}
+
+int ThreadCount(const ExportOptions& options, size_t jobs) {
+    int threads = options.threads;
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
+}
+
+}  // namespace
+
+ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
+                            const ExportProgressFn& progress) {
+    ExportResult result;
+    const fs::path folder = fs::path(tables.BaseDir) / "to_Korvex";
+
+    std::vector<Target> targets;
+    std::unordered_map<std::string, size_t> targetIndex;
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const TChanel& chanel = tables.ChanelList[i];
+        if (!chanel.HasPicon) continue;
+        const int32_t tp = tables.FindTp(chanel.SatKey, chanel.TpKey);
+        if (tp < 0) continue;  // without a transponder there is no Spark name
+        const std::string extension = LowerExtension(chanel.PiconFile);
+        PiconKind kind;
+        if (extension == ".png") {
+            kind = PiconKind::Png;
+        } else if (extension == ".jpg" || extension == ".jpeg") {
+            kind = PiconKind::Jpeg;
+        } else {
+            result.unsupported.push_back({chanel.PiconFile, extension});
+            continue;
+        }
+        const std::string path =
+            (folder / BuildSparkPiconName(chanel, tables.TpList[static_cast<size_t>(tp)]))
+                .string();
+        auto [it, added] = targetIndex.try_emplace(path, targets.size());
+        if (added) targets.push_back({path, {}});
+        targets[it->second].candidates.push_back({i, chanel.PiconFile, kind});
+    }
+    result.total = static_cast<int>(targets.size());
+    if (targets.empty()) return result;
+
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error && !fs::is_directory(folder, error) && !error) {
+        error = std::make_error_code(std::errc::not_a_directory);
+    }
+    if (error) {
+        result.folderFailed = true;
+        result.failures.push_back({folder.string(), error.message()});
+        return result;
+    }
+
+    std::vector<Outcome> outcomes(targets.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> cancel{false};
+    const int threads = ThreadCount(options, targets.size());
+    const int total = result.total;
+    size_t done = 0;
+
+    if (threads == 1) {
+        while (!cancel && next < targets.size()) {
+            const size_t i = next++;
+            outcomes[i] = ExportTarget(targets[i], options.resize);
+            ++done;
+            if (progress && !progress(static_cast<int>(done), total)) cancel = true;
+        }
+    } else {
+        // Workers take the files in turn; progress and cancelling stay on the calling thread.
+        std::mutex mutex;
+        std::condition_variable changed;
+        int running = threads;
+        auto work = [&] {
+            for (;;) {
+                if (cancel) break;
+                const size_t i = next++;
+                if (i >= targets.size()) break;
+                outcomes[i] = ExportTarget(targets[i], options.resize);
+                std::lock_guard lock(mutex);
+                ++done;
+                changed.notify_one();
+            }
+            std::lock_guard lock(mutex);
+            --running;
+            changed.notify_one();
+        };
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+        size_t reported = 0;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return done != reported || running == 0; });
+            if (done != reported) {
+                reported = done;
+                if (progress && !cancel) {
+                    lock.unlock();
+                    if (!progress(static_cast<int>(reported), total)) cancel = true;
+                    lock.lock();
+                }
+            }
+            if (running == 0 && reported == done) break;
+        }
+        lock.unlock();
+        for (std::thread& worker : workers) worker.join();
+    }
+    result.cancelled = cancel && done < targets.size();
+
+    std::vector<NumberedFailure> failures;
+    for (Outcome& outcome : outcomes) {
+        if (outcome.written) ++result.written;
+        for (NumberedFailure& failure : outcome.failures) failures.push_back(std::move(failure));
+    }
+    std::stable_sort(failures.begin(), failures.end(),
+                     [](const NumberedFailure& a, const NumberedFailure& b) {
+                         return a.chanel < b.chanel;
+                     });
+    for (NumberedFailure& failure : failures) result.failures.push_back(std::move(failure.failure));
+    return result;
+}
+
+bool ExportSucceeded(const ExportResult& result) {
+    return !result.cancelled && !result.folderFailed && result.failures.empty() &&
+           result.unsupported.empty() && result.written == result.total;
+}
+
+std::string ExportSummary(const ExportResult& result) {
+    std::string text;
+    if (result.folderFailed) {
+        for (const ExportFailure& failure : result.failures) {
+            text += "Не удалось создать папку \"" + failure.path + "\". " + failure.reason + "\n";
+        }
+        return text + "Пиконы не записаны.";
+    }
+    if (ExportSucceeded(result)) {
+        text = "Конвертирование пиконов успешно завершено!";
+    } else if (result.cancelled) {
+        text = "Конвертирование пиконов прервано.";
+    } else {
+        text = "Конвертирование пиконов завершено с ошибками.";
+    }
+    text += "\nЗаписано файлов: " + std::to_string(result.written) + " из " +
+            std::to_string(result.total) + ".";
+    if (!result.failures.empty()) {
+        text += "\nНе удалось конвертировать пиконов: " + std::to_string(result.failures.size()) +
+                ".";
+        for (const ExportFailure& failure : result.failures) {
+            text += "\n" + failure.path + ": " + failure.reason;
+        }
+    }
+    if (!result.unsupported.empty()) {
+        text += "\nНе экспортированы пиконы не в формате PNG или JPEG: " +
+                std::to_string(result.unsupported.size()) + ".";
+        for (const ExportFailure& picon : result.unsupported) text += "\n" + picon.path;
+    }
+    return text;
 }
 
 }  // namespace picon

@@ -10,31 +10,37 @@
 namespace picon {
 
 struct ExportOptions {
-    bool resize = true;   // bring every picture to 204 x 126
-    int threads = 1;      // encoders run in parallel; 0 takes every core
+    bool resize = true;  // bring every picture to 204 x 126
+    int threads = 1;     // encoders run in parallel; 0 takes every core
 };
 
 struct ExportFailure {
-    std::string path;     // the picon file (or the folder) concerned
+    std::string path;  // the picon file (or the folder) concerned
     std::string reason;
 };
 
 struct ExportResult {
     int written = 0;
-    int total = 0;        // channels with a picon that the export looked at
+    int total = 0;  // files the export set out to write: one per distinct Spark name
     bool cancelled = false;
-    bool folderFailed = false;  // to_Korvex/ could not be created: nothing was written
+    bool folderFailed = false;            // to_Korvex/ could not be created: nothing was written
     std::vector<ExportFailure> failures;  // pictures skipped, each with its reason
+    std::vector<ExportFailure> unsupported;  // picons neither PNG nor JPEG, not exported
 };
 
-// Called after each channel; returning false cancels the export (what was written stays).
+// Called on the calling thread after each file; returning false cancels the export (what
+// was written stays).
 using ExportProgressFn = std::function<bool(int done, int total)>;
 
-// Runs the export over the tables the last parse left; never changes them.
+// Runs the export over the tables the last parse left; never changes them. Every file is
+// written afresh from its picon; the files are the same whatever options.threads is.
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress = {});
 
-// The end message the window shows and the batch command prints.
+// True when every file was written and nothing was skipped or cancelled.
+bool ExportSucceeded(const ExportResult& result);
+
+// The end message the window shows and the batch command prints, one line per "\n".
 std::string ExportSummary(const ExportResult& result);
 
 }  // namespace picon

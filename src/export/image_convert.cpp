@@ -1,0 +1,622 @@
+#include "export/image_convert.h"
+
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <png.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace picon {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string SystemText(int error) { return std::generic_category().message(error); }
+
+[[noreturn]] void ThrowTooLarge(uint64_t width, uint64_t height) {
+    throw PiconError("The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, more than the 64 megapixels a picon may have.");
+}
+
+void CopyMessage(char* target, size_t capacity, const char* text) {
+    std::snprintf(target, capacity, "%s", text != nullptr ? text : "unknown error");
+}
+
+// ---- PNG ----------------------------------------------------------------------------------
+
+// Everything the libpng callbacks touch; plain data, because libpng leaves by longjmp.
+struct PngReadState {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+    bool warned;
+    char message[256];
+};
+
+struct PngHeader {
+    png_uint_32 width;
+    png_uint_32 height;
+    int bitDepth;
+    int colorType;
+    size_t rowBytes;
+};
+
+void PngError(png_structp png, png_const_charp text) {
+    auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
+    CopyMessage(state->message, sizeof state->message, text);
+    png_longjmp(png, 1);
+}
+
+// A picture that made the decoder warn is treated as damaged; the first warning is the reason.
+void PngWarning(png_structp png, png_const_charp text) {
+    auto* state = static_cast<PngReadState*>(png_get_error_ptr(png));
+    if (!state->warned) CopyMessage(state->message, sizeof state->message, text);
+    state->warned = true;
+}
+
+void PngRead(png_structp png, png_bytep out, size_t length) {
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    if (state->size - state->position < length) png_error(png, "The file is truncated.");
+    std::memcpy(out, state->data + state->position, length);
+    state->position += length;
+}
+
+// Chunks the conversion never looks at; skipping them keeps a broken colour profile or text
+// from failing a picture whose pixels are sound. Their CRC is still checked.
+const png_byte kIgnoredChunks[] = "iCCP\0sRGB\0cHRM\0gAMA\0sBIT\0bKGD\0hIST\0pHYs\0oFFs\0pCAL\0"
+                                  "sCAL\0sPLT\0tIME\0tEXt\0zTXt\0iTXt\0eXIf";
+constexpr int kIgnoredChunkCount = 17;
+
+// The setjmp scopes below hold no object with a destructor: longjmp would skip it.
+bool ReadPngHeaderGuarded(png_structp png, png_infop info, PngHeader* header) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_benign_errors(png, 0);
+    // The pixel count is checked below, with a message of our own.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    // Palette indexes are checked by the conversion, which gives the error its own text.
+    png_set_check_for_invalid_index(png, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth,
+                 &header->colorType, nullptr, nullptr, nullptr);
+    if (static_cast<uint64_t>(header->width) * header->height >
+        static_cast<uint64_t>(kMaxPicturePixels)) {
+        return true;  // refused by the caller before any pixel memory is taken
+    }
+    if (header->bitDepth == 16) png_set_strip_16(png);  // keeps the high byte
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool ReadPngRowsGuarded(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+class PngReader {
+public:
+    explicit PngReader(PngReadState* state) {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, PngError, PngWarning);
+        if (png_ != nullptr) info_ = png_create_info_struct(png_);
+        if (png_ == nullptr || info_ == nullptr) throw PiconError("Not enough memory.");
+    }
+    ~PngReader() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+// ---- JPEG ---------------------------------------------------------------------------------
+
+struct JpegErrorState {
+    jpeg_error_mgr manager;  // first, so that the library's pointer is also ours
+    std::jmp_buf jump;
+    bool warned;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* state = reinterpret_cast<JpegErrorState*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, state->message);
+    std::longjmp(state->jump, 1);
+}
+
+// Corrupt or truncated scan data only warns and is filled with grey; such a picture counts as
+// unreadable, so the first warning is kept as the reason. Trace messages are dropped.
+void JpegEmitMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* state = reinterpret_cast<JpegErrorState*>(cinfo->err);
+    if (!state->warned) (*cinfo->err->format_message)(cinfo, state->message);
+    state->warned = true;
+    cinfo->err->num_warnings++;
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+void InitJpegErrors(JpegErrorState* state) {
+    jpeg_std_error(&state->manager);
+    state->manager.error_exit = JpegErrorExit;
+    state->manager.emit_message = JpegEmitMessage;
+    state->manager.output_message = JpegOutputMessage;
+    state->warned = false;
+    state->message[0] = '\0';
+}
+
+struct JpegEncodeState {
+    jpeg_compress_struct cinfo;
+    JpegErrorState errors;
+    unsigned char* output;
+    unsigned long outputSize;
+    bool created;
+};
+
+bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, int32_t height) {
+    if (setjmp(s->errors.jump)) return false;
+    s->cinfo.err = &s->errors.manager;
+    jpeg_create_compress(&s->cinfo);
+    s->created = true;
+    jpeg_mem_dest(&s->cinfo, &s->output, &s->outputSize);
+
+    jpeg_compress_struct& c = s->cinfo;
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);  // also installs the standard Huffman tables
+    jpeg_set_colorspace(&c, JCS_YCbCr);
+    jpeg_set_quality(&c, 90, TRUE);
+    c.comp_info[0].h_samp_factor = 2;
+    c.comp_info[0].v_samp_factor = 2;
+    for (int i = 1; i < 3; ++i) {
+        c.comp_info[i].h_samp_factor = 1;
+        c.comp_info[i].v_samp_factor = 1;
+    }
+    c.optimize_coding = FALSE;
+    c.arith_code = FALSE;
+    c.restart_interval = 0;
+    c.restart_in_rows = 0;
+    c.dct_method = JDCT_FLOAT;
+    c.write_JFIF_header = TRUE;
+    c.JFIF_major_version = 1;
+    c.JFIF_minor_version = 1;
+    c.density_unit = 0;
+    c.X_density = 1;
+    c.Y_density = 1;
+    c.write_Adobe_marker = FALSE;
+
+    jpeg_start_compress(&c, TRUE);
+    const size_t stride = static_cast<size_t>(width) * 3;
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb + c.next_scanline * stride);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    return !s->errors.warned;
+}
+
+struct JpegDecodeState {
+    jpeg_decompress_struct cinfo;
+    JpegErrorState errors;
+    bool created;
+};
+
+bool ReadJpegHeaderGuarded(JpegDecodeState* s, const uint8_t* data, size_t size) {
+    if (setjmp(s->errors.jump)) return false;
+    s->cinfo.err = &s->errors.manager;
+    jpeg_create_decompress(&s->cinfo);
+    s->created = true;
+    jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&s->cinfo, TRUE);
+    s->cinfo.out_color_space = JCS_RGB;
+    return !s->errors.warned;
+}
+
+bool ReadJpegRowsGuarded(JpegDecodeState* s, uint8_t* pixels) {
+    if (setjmp(s->errors.jump)) return false;
+    jpeg_decompress_struct& d = s->cinfo;
+    jpeg_start_decompress(&d);
+    if (d.output_components != 3) {
+        CopyMessage(s->errors.message, sizeof s->errors.message,
+                    "The JPEG colour space cannot be shown as RGB.");
+        return false;
+    }
+    const size_t stride = static_cast<size_t>(d.output_width) * 3;
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = pixels + d.output_scanline * stride;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    return !s->errors.warned;
+}
+
+// ---- resampling ---------------------------------------------------------------------------
+
+// For every target position along one axis, the source pixels it covers and the share of
+// each: a target pixel spans source/target source pixels, partly covered ones counting by
+// the covered part.
+struct AxisTaps {
+    std::vector<int32_t> first;   // first source pixel of each target pixel
+    std::vector<int32_t> count;   // number of source pixels it covers
+    std::vector<int32_t> offset;  // where its weights start in weights
+    std::vector<float> weights;   // sum to 1 for each target pixel
+};
+
+AxisTaps AreaTaps(int32_t source, int32_t target) {
+    AxisTaps taps;
+    taps.first.resize(target);
+    taps.count.resize(target);
+    taps.offset.resize(target);
+    // Positions in units of 1/target source pixels: target pixel t spans
+    // [t * source, (t + 1) * source), source pixel i spans [i * target, (i + 1) * target).
+    const int64_t s = source;
+    const int64_t n = target;
+    for (int64_t t = 0; t < n; ++t) {
+        const int64_t begin = t * s;
+        const int64_t end = begin + s;
+        const int64_t i0 = begin / n;
+        const int64_t i1 = (end - 1) / n;
+        taps.first[t] = static_cast<int32_t>(i0);
+        taps.count[t] = static_cast<int32_t>(i1 - i0 + 1);
+        taps.offset[t] = static_cast<int32_t>(taps.weights.size());
+        for (int64_t i = i0; i <= i1; ++i) {
+            const int64_t covered = std::min(end, (i + 1) * n) - std::max(begin, i * n);
+            taps.weights.push_back(static_cast<float>(static_cast<double>(covered) / s));
+        }
+    }
+    return taps;
+}
+
+uint8_t ToByte(float value) {
+    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+PngPicture ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight) {
+    const AxisTaps across = AreaTaps(source.Width, newWidth);
+    const AxisTaps down = AreaTaps(source.Height, newHeight);
+
+    // Across first: every source row becomes newWidth pixels of alpha-weighted colour and alpha.
+    const size_t rowFloats = static_cast<size_t>(newWidth) * 4;
+    std::vector<float> narrow(rowFloats * source.Height);
+    for (int32_t y = 0; y < source.Height; ++y) {
+        const uint8_t* in = source.Row(y);
+        float* out = narrow.data() + rowFloats * y;
+        for (int32_t x = 0; x < newWidth; ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            const uint8_t* p = in + static_cast<size_t>(across.first[x]) * 4;
+            const float* w = across.weights.data() + across.offset[x];
+            for (int32_t k = 0; k < across.count[x]; ++k, p += 4) {
+                const float wa = w[k] * p[3];
+                r += wa * p[0];
+                g += wa * p[1];
+                b += wa * p[2];
+                a += wa;
+            }
+            out[4 * x] = r;
+            out[4 * x + 1] = g;
+            out[4 * x + 2] = b;
+            out[4 * x + 3] = a;
+        }
+    }
+
+    PngPicture result = MakeRgbaPicture(newWidth, newHeight);
+    std::vector<float> sum(rowFloats);
+    for (int32_t y = 0; y < newHeight; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        const float* w = down.weights.data() + down.offset[y];
+        for (int32_t k = 0; k < down.count[y]; ++k) {
+            const float* in = narrow.data() + rowFloats * (down.first[y] + k);
+            for (size_t i = 0; i < rowFloats; ++i) sum[i] += w[k] * in[i];
+        }
+        uint8_t* out = result.Row(y);
+        for (int32_t x = 0; x < newWidth; ++x) {
+            const float a = sum[4 * x + 3];
+            // A fully transparent pixel has no colour to average; it stays black.
+            if (a > 0.0f) {
+                out[4 * x] = ToByte(sum[4 * x] / a);
+                out[4 * x + 1] = ToByte(sum[4 * x + 1] / a);
+                out[4 * x + 2] = ToByte(sum[4 * x + 2] / a);
+            }
+            out[4 * x + 3] = ToByte(a);
+        }
+    }
+    return result;
+}
+
+PngPicture ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t newHeight) {
+    PngPicture result = MakeRgbaPicture(newWidth, newHeight);
+    for (int32_t y = 0; y < newHeight; ++y) {
+        const int64_t sy = (2 * static_cast<int64_t>(y) + 1) * source.Height / (2 * newHeight);
+        const uint8_t* in = source.Row(static_cast<int32_t>(sy));
+        uint8_t* out = result.Row(y);
+        for (int32_t x = 0; x < newWidth; ++x) {
+            const int64_t sx = (2 * static_cast<int64_t>(x) + 1) * source.Width / (2 * newWidth);
+            std::memcpy(out + 4 * x, in + 4 * sx, 4);
+        }
+    }
+    return result;
+}
+
+void CheckPictureSize(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        throw PiconError("The picture size " + std::to_string(width) + " x " +
+                         std::to_string(height) + " is not valid.");
+    }
+    if (static_cast<int64_t>(width) * height > kMaxPicturePixels) ThrowTooLarge(width, height);
+}
+
+}  // namespace
+
+PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
+    CheckPictureSize(width, height);
+    PngPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.ColorType = kPngRgba;
+    picture.BitDepth = 8;
+    picture.RowBytes = static_cast<size_t>(width) * 4;
+    picture.Pixels.assign(picture.RowBytes * height, 0);
+    return picture;
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw PiconError(SystemText(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) throw PiconError(SystemText(error));
+    return bytes;
+}
+
+PngPicture DecodePng(const uint8_t* data, size_t size) {
+    PngReadState state{data, size, 0, false, {}};
+    PngReader reader(&state);
+    png_set_read_fn(reader.png(), &state, PngRead);
+
+    PngHeader header{};
+    if (!ReadPngHeaderGuarded(reader.png(), reader.info(), &header)) {
+        throw PiconError(state.message);
+    }
+    if (static_cast<uint64_t>(header.width) * header.height >
+        static_cast<uint64_t>(kMaxPicturePixels)) {
+        ThrowTooLarge(header.width, header.height);
+    }
+
+    PngPicture picture;
+    picture.Width = static_cast<int32_t>(header.width);
+    picture.Height = static_cast<int32_t>(header.height);
+    picture.ColorType = header.colorType;
+    picture.BitDepth = header.bitDepth;
+    picture.RowBytes = header.rowBytes;
+    picture.Pixels.resize(header.rowBytes * header.height);
+    std::vector<png_bytep> rows(header.height);
+    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = picture.Row(static_cast<int32_t>(y));
+
+    if (!ReadPngRowsGuarded(reader.png(), rows.data()) || state.warned) {
+        throw PiconError(state.message);
+    }
+
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    if (png_get_PLTE(reader.png(), reader.info(), &palette, &paletteSize) != 0) {
+        for (int i = 0; i < paletteSize; ++i) {
+            picture.Palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+        }
+    }
+    png_bytep alpha = nullptr;
+    int alphaCount = 0;
+    if (png_get_tRNS(reader.png(), reader.info(), &alpha, &alphaCount, nullptr) != 0) {
+        picture.HasTransparency = true;
+        if (header.colorType == kPngPalette && alpha != nullptr) {
+            picture.Transparency.assign(alpha, alpha + alphaCount);
+        }
+    }
+    return picture;
+}
+
+PngPicture LoadPngFile(const std::string& path) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    return DecodePng(bytes.data(), bytes.size());
+}
+
+void ConvertToRgba(PngPicture& picture) {
+    if (picture.IsRgba8()) return;
+    PngPicture rgba = MakeRgbaPicture(picture.Width, picture.Height);
+    const int depth = picture.StoredDepth();
+    const unsigned mask = (1u << depth) - 1;
+    // Sample x of a row of packed or whole bytes, leftmost pixel in the high bits.
+    auto sample = [depth, mask](const uint8_t* row, int32_t x) -> unsigned {
+        if (depth == 8) return row[x];
+        const size_t bit = static_cast<size_t>(x) * depth;
+        return (row[bit / 8] >> (8 - depth - bit % 8)) & mask;
+    };
+
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        uint8_t* out = rgba.Row(y);
+        for (int32_t x = 0; x < picture.Width; ++x, out += 4) {
+            switch (picture.ColorType) {
+                case kPngGrey: {
+                    // 255, 85, 17 and 1 map the largest sample of each depth onto 255.
+                    const auto grey = static_cast<uint8_t>(sample(in, x) * (255 / mask));
+                    out[0] = out[1] = out[2] = grey;
+                    out[3] = 255;
+                    break;
+                }
+                case kPngRgb:
+                    std::memcpy(out, in + 3 * static_cast<size_t>(x), 3);
+                    out[3] = 255;
+                    break;
+                case kPngPalette: {
+                    const unsigned index = sample(in, x);
+                    if (index >= picture.Palette.size()) {
+                        throw PiconError("There is no such palette entry.");
+                    }
+                    const PngColor& color = picture.Palette[index];
+                    out[0] = color.Red;
+                    out[1] = color.Green;
+                    out[2] = color.Blue;
+                    out[3] = index < picture.Transparency.size() ? picture.Transparency[index]
+                                                                 : 255;
+                    break;
+                }
+                case kPngGreyAlpha:
+                    out[0] = out[1] = out[2] = in[2 * static_cast<size_t>(x)];
+                    out[3] = in[2 * static_cast<size_t>(x) + 1];
+                    break;
+                case kPngRgba:
+                    std::memcpy(out, in + 4 * static_cast<size_t>(x), 4);
+                    break;
+                default:
+                    throw PiconError("The PNG colour type " + std::to_string(picture.ColorType) +
+                                     " is not known.");
+            }
+        }
+    }
+    picture = std::move(rgba);
+}
+
+PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
+                     uint8_t stretchMode) {
+    if (!source.IsRgba8()) throw PiconError("Only an 8-bit RGBA picture can be resized.");
+    if (newWidth == source.Width && newHeight == source.Height) return source;
+    CheckPictureSize(newWidth, newHeight);
+    return stretchMode == 0 ? ResizeNearest(source, newWidth, newHeight)
+                            : ResizeArea(source, newWidth, newHeight);
+}
+
+std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    uint8_t* out = rgb.data();
+    for (int32_t y = 0; y < picture.Height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        for (int32_t x = 0; x < picture.Width; ++x, in += 4, out += 3) {
+            const unsigned a = in[3];
+            const unsigned white = 255 * (255 - a) + 255;
+            out[0] = static_cast<uint8_t>((in[0] * a + white) >> 8);
+            out[1] = static_cast<uint8_t>((in[1] * a + white) >> 8);
+            out[2] = static_cast<uint8_t>((in[2] * a + white) >> 8);
+        }
+    }
+    return rgb;
+}
+
+std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height) {
+    JpegEncodeState state{};
+    InitJpegErrors(&state.errors);
+    const bool ok = EncodeJpegGuarded(&state, rgb, width, height);
+    std::vector<uint8_t> bytes;
+    if (ok) bytes.assign(state.output, state.output + state.outputSize);
+    if (state.created) jpeg_destroy_compress(&state.cinfo);
+    std::free(state.output);
+    if (!ok) throw PiconError(state.errors.message);
+    return bytes;
+}
+
+RgbImage DecodeJpeg(const uint8_t* data, size_t size) {
+    JpegDecodeState state{};
+    InitJpegErrors(&state.errors);
+    struct Destroy {
+        JpegDecodeState* s;
+        ~Destroy() {
+            if (s->created) jpeg_destroy_decompress(&s->cinfo);
+        }
+    } destroy{&state};
+
+    if (!ReadJpegHeaderGuarded(&state, data, size)) throw PiconError(state.errors.message);
+    const uint64_t width = state.cinfo.image_width;
+    const uint64_t height = state.cinfo.image_height;
+    if (width * height > static_cast<uint64_t>(kMaxPicturePixels)) ThrowTooLarge(width, height);
+
+    RgbImage image;
+    image.Width = static_cast<int32_t>(width);
+    image.Height = static_cast<int32_t>(height);
+    image.Pixels.resize(width * height * 3);
+    if (!ReadJpegRowsGuarded(&state, image.Pixels.data())) throw PiconError(state.errors.message);
+    return image;
+}
+
+void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+    // A name of our own next to the target, so the rename stays within one file system and
+    // concurrent writers never share a temporary file.
+    static std::atomic<uint64_t> counter{std::random_device{}()};
+    const fs::path target(path);
+    const fs::path temporary =
+        target.parent_path() /
+        ("." + target.filename().string() + "." + std::to_string(counter++) + ".tmp");
+    const std::string temporaryName = temporary.string();
+
+    auto fail = [&path](int error) -> PiconError {
+        return PiconError("Cannot create file \"" + path + "\". " + SystemText(error));
+    };
+    std::FILE* file = std::fopen(temporaryName.c_str(), "wbx");
+    if (file == nullptr) throw fail(errno);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (written && !closed) error = errno;
+    if (!written || !closed) {
+        std::remove(temporaryName.c_str());
+        throw fail(error != 0 ? error : EIO);
+    }
+    std::error_code renameError;
+    fs::rename(temporary, target, renameError);
+    if (renameError) {
+        std::remove(temporaryName.c_str());
+        throw fail(renameError.value());
+    }
+}
+
+void SavePngAsJpeg(const PngPicture& picture, const std::string& path) {
+    const std::vector<uint8_t> rgb = FlattenOnWhite(picture);
+    WriteFileReplacing(path, EncodeJpeg(rgb.data(), picture.Width, picture.Height));
+}
+
+std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size) {
+    const RgbImage image = DecodeJpeg(data, size);
+    PngPicture picture = MakeRgbaPicture(image.Width, image.Height);
+    const uint8_t* in = image.Pixels.data();
+    uint8_t* out = picture.Pixels.data();
+    for (size_t i = 0, n = static_cast<size_t>(image.Width) * image.Height; i < n; ++i) {
+        std::memcpy(out + 4 * i, in + 3 * i, 3);
+        out[4 * i + 3] = 255;
+    }
+    const PngPicture resized = ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1);
+    const std::vector<uint8_t> rgb = FlattenOnWhite(resized);
+    return EncodeJpeg(rgb.data(), resized.Width, resized.Height);
+}
+
+void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(sourcePath);
+    WriteFileReplacing(targetPath, ResizeJpeg(bytes.data(), bytes.size()));
+}
+
+}  // namespace picon

@@ -1,0 +1,58 @@
+#pragma once
+// Small pictures written by the tests themselves with libpng and libjpeg.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace picon::test {
+
+struct TestPng {
+    int width = 1;
+    int height = 1;
+    int colorType = 6;
+    int bitDepth = 8;
+    bool interlaced = false;
+    // One value per sample, row by row, unpacked; 16-bit pictures take the full 16-bit value.
+    std::vector<uint16_t> samples;
+    std::vector<uint8_t> palette;  // red, green, blue per entry
+    std::vector<uint8_t> paletteAlpha;  // tRNS of a palette picture
+    bool transparentColor = false;      // tRNS of a grey or RGB picture: the colour of sample 0
+};
+
+std::vector<uint8_t> EncodeTestPng(const TestPng& png);
+
+// A w x h RGBA picture whose pixels are filled by fn(x, y, rgba).
+template <class Fn>
+TestPng RgbaPng(int width, int height, Fn fn) {
+    TestPng png;
+    png.width = width;
+    png.height = height;
+    png.samples.resize(static_cast<size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) fn(x, y, &png.samples[(static_cast<size_t>(y) * width + x) * 4]);
+    }
+    return png;
+}
+
+// A baseline JPEG of a w x h colour gradient at the libjpeg defaults.
+std::vector<uint8_t> EncodeTestJpeg(int width, int height);
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+
+// A fresh empty folder below the system's temporary folder, removed by the destructor.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace picon::test
