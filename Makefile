@@ -23,7 +23,7 @@ demo: build
 	$(BUILD)/make-demo demo/work
 
 run: demo
-	cd demo/work && ../../$(BUILD)/picon-converter
+	cd demo/work && $(abspath $(BUILD))/picon-converter
 
 test: build
 	cd $(BUILD) && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
