@@ -68,39 +68,47 @@ std::string LoadXmlText(const std::string& path) {
     std::string bytes;
     struct stat info {};
     if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(info.st_size));
+        bytes.resize(static_cast<size_t>(info.st_size));
     }
     // The file may grow or shrink while we read it; read until the end we actually meet.
-    char chunk[1 << 16];
+    size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (size == bytes.size()) bytes.resize(size + (size_t{1} << 16));
+        const ssize_t got = ::read(file.fd, bytes.data() + size, bytes.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
             ThrowOpenError(path, errno);
         }
         if (got == 0) break;
-        bytes.append(chunk, static_cast<size_t>(got));
+        size += static_cast<size_t>(got);
+    }
+    if (const void* nul = std::memchr(bytes.data(), '\0', size)) {
+        size = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
     }
 
     // Lines joined by one blank each; a trailing break only adds a blank, which the trim
-    // removes, so mapping every break to a blank gives the same text.
+    // removes, so mapping every break to a blank gives the same text. A CR LF pair is one
+    // break: the text after it moves up by one.
+    char* const data = bytes.data();
     size_t out = 0;
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '\0') break;
-        if (c == '\r') {
-            bytes[out++] = ' ';
-            if (i + 1 < n && bytes[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            bytes[out++] = ' ';
-        } else {
-            bytes[out++] = c;
-        }
+    size_t from = 0;
+    while (from < size) {
+        const void* found = std::memchr(data + from, '\r', size - from);
+        const size_t cr =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - data) : size;
+        if (out != from) std::memmove(data + out, data + from, cr - from);
+        out += cr - from;
+        if (cr == size) break;
+        data[out++] = ' ';
+        from = cr + 1;
+        if (from < size && data[from] == '\n') ++from;
     }
-    bytes.resize(out);
-    const std::string_view trimmed = TrimView(bytes);
-    const size_t front = static_cast<size_t>(trimmed.data() - bytes.data());
+    size = out;
+    for (char* lf = data; (lf = static_cast<char*>(std::memchr(lf, '\n', data + size - lf)));) {
+        *lf = ' ';
+    }
+    const std::string_view trimmed = TrimView(std::string_view(data, size));
+    const size_t front = static_cast<size_t>(trimmed.data() - data);
     bytes.resize(front + trimmed.size());
     bytes.erase(0, front);
     return bytes;
