@@ -75,8 +75,9 @@ void PngRead(png_structp png, png_bytep out, size_t length) {
 
 // Chunks the conversion never looks at; skipping them keeps a broken colour profile or text
 // from failing a picture whose pixels are sound. Their CRC is still checked.
-const png_byte kIgnoredChunks[] = "iCCP\0sRGB\0cHRM\0gAMA\0sBIT\0bKGD\0hIST\0pHYs\0oFFs\0pCAL\0"
-                                  "sCAL\0sPLT\0tIME\0tEXt\0zTXt\0iTXt\0eXIf";
+const png_byte kIgnoredChunks[] =
+    "iCCP\0sRGB\0cHRM\0gAMA\0sBIT\0bKGD\0hIST\0pHYs\0oFFs\0pCAL\0"
+    "sCAL\0sPLT\0tIME\0tEXt\0zTXt\0iTXt\0eXIf";
 constexpr int kIgnoredChunkCount = 17;
 
 // The setjmp scopes below hold no object with a destructor: longjmp would skip it.
@@ -90,8 +91,8 @@ bool ReadPngHeaderGuarded(png_structp png, png_infop info, PngHeader* header) {
     png_set_check_for_invalid_index(png, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, kIgnoredChunkCount);
     png_read_info(png, info);
-    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth,
-                 &header->colorType, nullptr, nullptr, nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType,
+                 nullptr, nullptr, nullptr);
     if (static_cast<uint64_t>(header->width) * header->height >
         static_cast<uint64_t>(kMaxPicturePixels)) {
         return true;  // refused by the caller before any pixel memory is taken
@@ -484,8 +485,8 @@ void ConvertToRgba(PngPicture& picture) {
                     out[0] = color.Red;
                     out[1] = color.Green;
                     out[2] = color.Blue;
-                    out[3] = index < picture.Transparency.size() ? picture.Transparency[index]
-                                                                 : 255;
+                    out[3] =
+                        index < picture.Transparency.size() ? picture.Transparency[index] : 255;
                     break;
                 }
                 case kPngGreyAlpha:
@@ -569,9 +570,8 @@ void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
     // concurrent writers never share a temporary file.
     static std::atomic<uint64_t> counter{std::random_device{}()};
     const fs::path target(path);
-    const fs::path temporary =
-        target.parent_path() /
-        ("." + target.filename().string() + "." + std::to_string(counter++) + ".tmp");
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
+                                                       std::to_string(counter++) + ".tmp");
     const std::string temporaryName = temporary.string();
 
     auto fail = [&path](int error) -> PiconError {

@@ -63,9 +63,8 @@ std::vector<uint8_t> MakeSparkFile(const Candidate& candidate, bool resize) {
     PngPicture picture = DecodePng(bytes.data(), bytes.size());
     bytes = {};
     ConvertToRgba(picture);
-    const PngPicture resized =
-        resize ? ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1)
-               : ResizePng(picture, picture.Width, picture.Height, 1);
+    const PngPicture resized = resize ? ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1)
+                                      : ResizePng(picture, picture.Width, picture.Height, 1);
     const std::vector<uint8_t> rgb = FlattenOnWhite(resized);
     return EncodeJpeg(rgb.data(), resized.Width, resized.Height);
 }
@@ -93,7 +92,8 @@ Outcome ExportTarget(const Target& target, bool resize) {
 int ThreadCount(const ExportOptions& options, size_t jobs) {
     int threads = options.threads;
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    return static_cast<int>(std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
+    return static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
 
 }  // namespace
@@ -121,8 +121,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
             continue;
         }
         const std::string path =
-            (folder / BuildSparkPiconName(chanel, tables.TpList[static_cast<size_t>(tp)]))
-                .string();
+            (folder / BuildSparkPiconName(chanel, tables.TpList[static_cast<size_t>(tp)])).string();
         auto [it, added] = targetIndex.try_emplace(path, targets.size());
         if (added) targets.push_back({path, {}});
         targets[it->second].candidates.push_back({i, chanel.PiconFile, kind});
@@ -200,10 +199,9 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         if (outcome.written) ++result.written;
         for (NumberedFailure& failure : outcome.failures) failures.push_back(std::move(failure));
     }
-    std::stable_sort(failures.begin(), failures.end(),
-                     [](const NumberedFailure& a, const NumberedFailure& b) {
-                         return a.chanel < b.chanel;
-                     });
+    std::stable_sort(
+        failures.begin(), failures.end(),
+        [](const NumberedFailure& a, const NumberedFailure& b) { return a.chanel < b.chanel; });
     for (NumberedFailure& failure : failures) result.failures.push_back(std::move(failure.failure));
     return result;
 }
@@ -231,8 +229,8 @@ std::string ExportSummary(const ExportResult& result) {
     text += "\nЗаписано файлов: " + std::to_string(result.written) + " из " +
             std::to_string(result.total) + ".";
     if (!result.failures.empty()) {
-        text += "\nНе удалось конвертировать пиконов: " + std::to_string(result.failures.size()) +
-                ".";
+        text +=
+            "\nНе удалось конвертировать пиконов: " + std::to_string(result.failures.size()) + ".";
         for (const ExportFailure& failure : result.failures) {
             text += "\n" + failure.path + ": " + failure.reason;
         }

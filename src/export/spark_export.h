@@ -23,8 +23,8 @@ struct ExportResult {
     int written = 0;
     int total = 0;  // files the export set out to write: one per distinct Spark name
     bool cancelled = false;
-    bool folderFailed = false;            // to_Korvex/ could not be created: nothing was written
-    std::vector<ExportFailure> failures;  // pictures skipped, each with its reason
+    bool folderFailed = false;               // to_Korvex/ could not be created: nothing was written
+    std::vector<ExportFailure> failures;     // pictures skipped, each with its reason
     std::vector<ExportFailure> unsupported;  // picons neither PNG nor JPEG, not exported
 };
 

@@ -107,15 +107,15 @@ std::vector<ConversionCase> ConversionCases() {
          Bytes({0xAB, 0xAB, 0xAB, 255, 0, 0, 0, 255})},
         {"grey with tRNS stays opaque", WithTransparentColor(Png(0, 8, 2, {7, 9})),
          Bytes({7, 7, 7, 255, 9, 9, 9, 255})},
-        {"RGB with tRNS stays opaque",
-         WithTransparentColor(Png(2, 8, 2, {10, 20, 30, 40, 50, 60})),
+        {"RGB with tRNS stays opaque", WithTransparentColor(Png(2, 8, 2, {10, 20, 30, 40, 50, 60})),
          Bytes({10, 20, 30, 255, 40, 50, 60, 255})},
         {"16-bit RGB by the high bytes", Png(2, 16, 1, {0x1234, 0x5678, 0x9ABC}),
          Bytes({0x12, 0x56, 0x9A, 255})},
         {"palette with tRNS 0 and 128",
          WithPalette(Png(3, 2, 4, {0, 1, 2, 3}), kFourColours, Bytes({0, 128})),
          Bytes({10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255, 1, 2, 3, 255})},
-        {"1-bit palette without tRNS", WithPalette(Png(3, 1, 3, {1, 0, 1}), Bytes({0, 0, 0, 9, 8, 7})),
+        {"1-bit palette without tRNS",
+         WithPalette(Png(3, 1, 3, {1, 0, 1}), Bytes({0, 0, 0, 9, 8, 7})),
          Bytes({9, 8, 7, 255, 0, 0, 0, 255, 9, 8, 7, 255})},
         {"4-bit palette", WithPalette(Png(3, 4, 2, {3, 2}), kFourColours, Bytes({5, 6, 7, 8})),
          Bytes({1, 2, 3, 8, 70, 80, 90, 7})},
@@ -173,7 +173,8 @@ void WriteBe32(uint8_t* p, uint32_t v) {
 // Offset of the first chunk of this type in a PNG file.
 size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
     for (size_t at = 8; at + 8 <= png.size(); at += 12 + ReadBe32(&png[at])) {
-        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 4)) return at;
+        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 4))
+            return at;
     }
     return std::string::npos;
 }
@@ -195,7 +196,8 @@ TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
     const std::map<std::string, std::pair<std::vector<uint8_t>, std::string>> cases = {
         {"not a PNG", {{text.begin(), text.end()}, ""}},
         {"empty file", {{}, ""}},
-        {"truncated", {{good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, ""}},
+        {"truncated",
+         {{good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, ""}},
         {"CRC error in the image data", {badCrc, ""}},
         {"more than 64 megapixels", {WithDeclaredSize(good, 8001, 8000), "64 megapixels"}},
         {"wider than any picon", {WithDeclaredSize(good, 70'000'000, 1), "64 megapixels"}},
@@ -225,7 +227,8 @@ TEST(DecodeJpeg, RefusesTruncatedAndOversizedFiles) {
             break;
         }
     }
-    const std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3));
+    const std::vector<uint8_t> truncated(
+        good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 2 / 3));
     for (const auto& [input, expected] :
          {std::pair{truncated, std::string()}, std::pair{huge, std::string("64 megapixels")}}) {
         try {
@@ -260,23 +263,23 @@ struct ResizeCase {
 
 TEST(ResizePng, AveragesTheAreaEachPixelCovers) {
     const std::vector<ResizeCase> cases = {
-        {"2 x 2 blocks of grey", Rgba(4, 2, Bytes({0, 0, 0, 255, 100, 100, 100, 255,
-                                                     10, 10, 10, 255, 30, 30, 30, 255,
-                                                     200, 200, 200, 255, 40, 40, 40, 255,
-                                                     50, 50, 50, 255, 70, 70, 70, 255})),
+        {"2 x 2 blocks of grey",
+         Rgba(4, 2,
+              Bytes({0,   0,   0,   255, 100, 100, 100, 255, 10, 10, 10, 255, 30, 30, 30, 255,
+                     200, 200, 200, 255, 40,  40,  40,  255, 50, 50, 50, 255, 70, 70, 70, 255})),
          2, 1, Bytes({85, 85, 85, 255, 40, 40, 40, 255})},
         {"alpha averaged too", Rgba(2, 1, Bytes({9, 9, 9, 0, 9, 9, 9, 255})), 1, 1,
          Bytes({9, 9, 9, 128})},
         // Red next to transparent black: the plain average would turn the edge dark red.
-        {"edge of a logo across", Rgba(3, 1, Bytes({255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0})), 2, 1,
-         Bytes({255, 0, 0, 255, 255, 0, 0, 85})},
+        {"edge of a logo across", Rgba(3, 1, Bytes({255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0})),
+         2, 1, Bytes({255, 0, 0, 255, 255, 0, 0, 85})},
         {"edge of a logo down", Rgba(1, 3, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 255})), 1, 2,
          Bytes({0, 0, 0, 0, 0, 200, 0, 170})},
-        {"fully transparent", Rgba(2, 2, Bytes({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 1, 1, 1, 0})), 1,
-         1, Bytes({0, 0, 0, 0})},
+        {"fully transparent", Rgba(2, 2, Bytes({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 1, 1, 1, 0})),
+         1, 1, Bytes({0, 0, 0, 0})},
         {"enlarged", Rgba(1, 1, Bytes({12, 34, 56, 78})), 3, 2,
-         Bytes({12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78,
-                12, 34, 56, 78})},
+         Bytes({12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78,
+                12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78})},
     };
     for (const ResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,8 +312,7 @@ TEST(ResizePng, EdgeOfATransparentLogoFlattensWithoutADarkFringe) {
 // --- flattening and JPEG files ---
 
 TEST(FlattenOnWhite, DrawsThePictureOnWhite) {
-    const PngPicture picture =
-        Rgba(3, 1, Bytes({255, 0, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255}));
+    const PngPicture picture = Rgba(3, 1, Bytes({255, 0, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255}));
     EXPECT_EQ(FlattenOnWhite(picture), Bytes({255, 127, 127, 255, 255, 255, 1, 2, 3}));
 }
 
@@ -329,7 +331,9 @@ std::vector<Segment> JpegSegments(const std::vector<uint8_t>& jpeg) {
             continue;
         }
         const int marker = jpeg[at + 1];
-        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7 && !segments.empty() && segments.back().marker != 0xDA)) {
+        if (marker == 0x00 || marker == 0xFF ||
+            (marker >= 0xD0 && marker <= 0xD7 && !segments.empty() &&
+             segments.back().marker != 0xDA)) {
             ++at;
             continue;
         }
@@ -339,18 +343,20 @@ std::vector<Segment> JpegSegments(const std::vector<uint8_t>& jpeg) {
             continue;
         }
         const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
-        segments.push_back({marker, {jpeg.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                                     jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length)}});
+        segments.push_back({marker,
+                            {jpeg.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                             jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length)}});
         at += 2 + length;
     }
     return segments;
 }
 
 // The example tables of the JPEG standard (Annex K), in zigzag order.
-const int kLuminanceTable[64] = {16, 11, 12, 14, 12, 10, 16, 14, 13, 14, 18, 17, 16, 19, 24, 40,
-                                 26, 24, 22, 22, 24, 49, 35, 37, 29, 40, 58, 51, 61, 60, 57, 51,
-                                 56, 55, 64, 72, 92, 78, 64, 68, 87, 69, 55, 56, 80, 109, 81, 87,
-                                 95, 98, 103, 104, 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
+const int kLuminanceTable[64] = {16,  11, 12, 14,  12,  10,  16,  14,  13, 14,  18,  17,  16,
+                                 19,  24, 40, 26,  24,  22,  22,  24,  49, 35,  37,  29,  40,
+                                 58,  51, 61, 60,  57,  51,  56,  55,  64, 72,  92,  78,  64,
+                                 68,  87, 69, 55,  56,  80,  109, 81,  87, 95,  98,  103, 104,
+                                 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
 const int kChrominanceTable[64] = {17, 18, 18, 24, 21, 24, 47, 26, 26, 47, 99, 66, 56, 66, 99, 99,
                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
                                    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
@@ -358,7 +364,8 @@ const int kChrominanceTable[64] = {17, 18, 18, 24, 21, 24, 47, 26, 26, 47, 99, 6
 
 std::vector<uint8_t> QualityNinety(const int* table) {
     std::vector<uint8_t> out;
-    for (int i = 0; i < 64; ++i) out.push_back(static_cast<uint8_t>(std::clamp((table[i] * 20 + 50) / 100, 1, 255)));
+    for (int i = 0; i < 64; ++i)
+        out.push_back(static_cast<uint8_t>(std::clamp((table[i] * 20 + 50) / 100, 1, 255)));
     return out;
 }
 
@@ -388,7 +395,8 @@ std::vector<uint8_t> ReferenceJpeg(const std::vector<uint8_t>& rgb, int width, i
     cinfo.dct_method = dct;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&rgb[cinfo.next_scanline * static_cast<size_t>(width) * 3]);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(&rgb[cinfo.next_scanline * static_cast<size_t>(width) * 3]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -436,14 +444,17 @@ TEST(SavePngAsJpeg, WritesTheReceiversJpegParameters) {
         } else if (s.marker == 0xDB) {
             // One or both tables, each an id byte and 64 values of 8 bits.
             for (size_t at = 0; at < s.data.size(); at += 65) {
-                const std::vector<uint8_t> values(s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                                                  s.data.begin() + static_cast<std::ptrdiff_t>(at + 65));
-                EXPECT_EQ(values, QualityNinety(s.data[at] == 0 ? kLuminanceTable : kChrominanceTable));
+                const std::vector<uint8_t> values(
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 65));
+                EXPECT_EQ(values,
+                          QualityNinety(s.data[at] == 0 ? kLuminanceTable : kChrominanceTable));
             }
         } else if (s.marker == 0xC4) {
             for (size_t at = 0; at < s.data.size();) {
-                const std::vector<uint8_t> bits(s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                                                s.data.begin() + static_cast<std::ptrdiff_t>(at + 17));
+                const std::vector<uint8_t> bits(
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 17));
                 EXPECT_EQ(bits, kStandardHuffmanBits.at(s.data[at]));
                 size_t values = 0;
                 for (uint8_t b : bits) values += b;

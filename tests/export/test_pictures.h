@@ -16,7 +16,7 @@ struct TestPng {
     bool interlaced = false;
     // One value per sample, row by row, unpacked; 16-bit pictures take the full 16-bit value.
     std::vector<uint16_t> samples;
-    std::vector<uint8_t> palette;  // red, green, blue per entry
+    std::vector<uint8_t> palette;       // red, green, blue per entry
     std::vector<uint8_t> paletteAlpha;  // tRNS of a palette picture
     bool transparentColor = false;      // tRNS of a grey or RGB picture: the colour of sample 0
 };
@@ -31,7 +31,8 @@ TestPng RgbaPng(int width, int height, Fn fn) {
     png.height = height;
     png.samples.resize(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) fn(x, y, &png.samples[(static_cast<size_t>(y) * width + x) * 4]);
+        for (int x = 0; x < width; ++x)
+            fn(x, y, &png.samples[(static_cast<size_t>(y) * width + x) * 4]);
     }
     return png;
 }
