@@ -1,0 +1,499 @@
+// Everything the program reads comes from outside: receiver exports, picon collections from
+// the internet, pictures picked by hand. Whatever they hold, the batch command ends or skips
+// with a message naming the file, writes nothing for a bad picture, writes the good ones and
+// never changes a source file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "picture_files.h"
+#include "utf8_check.h"
+
+namespace fs = std::filesystem;
+
+namespace picon {
+namespace {
+
+using testing::MakeJpeg;
+using testing::MakeRgbaPng;
+using testing::PngChunk;
+using testing::PngHeader;
+using testing::PngImageData;
+using testing::PngSignature;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string RandomBytes(size_t size, uint32_t seed, int lowest = 0) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(lowest, 255);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(random));
+    return bytes;
+}
+
+std::string Hex(uint32_t value) {
+    std::ostringstream s;
+    s << std::uppercase << std::hex << value;
+    return s.str();
+}
+
+// The Spark name of channel `sid` on the one transponder of the standard exports.
+std::string SparkName(uint32_t sid, const std::string& extension) {
+    return "0_0_0_C0_2F29_0_" + Hex(sid) + extension;
+}
+
+std::string Channels(uint32_t count) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<programs count=\"1\">\n";
+    for (uint32_t sid = 1; sid <= count; ++sid) {
+        text += "<prog sat_key=\"1\" tp_key=\"1\" service_id=\"" + std::to_string(sid) +
+                "\" provider=\"P\" name=\"Channel " + std::to_string(sid) + "\"/>\n";
+    }
+    return text + "</programs>\n";
+}
+
+const std::string kSatellites =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<satellites>\n"
+    "<sat name=\"Astra\" longitude=\"192\" sat_key=\"1\">\n"
+    "<transponder tp_key=\"1\" transport_stream_id=\"1\" original_network_id=\"1\" "
+    "frequency=\"12073\" polarization=\"H\"/>\n</sat>\n</satellites>\n";
+
+// A working folder in the receiver's layout, removed with the test.
+class WorkingFolder {
+public:
+    WorkingFolder() {
+        std::string pattern = (fs::temp_directory_path() / "picon-robust-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        dir_ = pattern;
+        for (const char* sub : {"from_Korvex", "E2_Picon", "Spark_Picon", "to_Korvex"}) {
+            fs::create_directory(dir_ / sub);
+        }
+    }
+    ~WorkingFolder() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    const fs::path& dir() const { return dir_; }
+    fs::path operator/(const std::string& rel) const { return dir_ / rel; }
+
+    void Exports(const std::string& tvProg, const std::string& sat) const {
+        WriteFile(dir_ / "from_Korvex" / "tv_prog.xml", tvProg);
+        WriteFile(dir_ / "from_Korvex" / "sat.xml", sat);
+    }
+
+    // Every file below the folder with its bytes.
+    std::map<std::string, std::string> Snapshot(const std::string& sub) const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir_ / sub)) {
+            files[entry.path().filename().string()] = ReadFile(entry.path());
+        }
+        return files;
+    }
+
+private:
+    fs::path dir_;
+};
+
+struct BatchRun {
+    int status;
+    std::string out;
+    std::string err;
+
+    std::string All() const { return out + err; }
+};
+
+BatchRun Batch(const WorkingFolder& folder, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--dir", folder.dir().string()});
+    std::ostringstream out, err;
+    const int status = RunBatch(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// The line of `text` that mentions `name`, or empty.
+std::string LineNaming(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(name) != std::string::npos) return line;
+    }
+    return {};
+}
+
+// ---- pictures ----
+
+struct BadPicture {
+    const char* what;
+    const char* extension;
+    std::string bytes;
+};
+
+std::string WithCrcBroken(std::string chunk) {
+    chunk.back() = static_cast<char>(chunk.back() ^ 0x5A);
+    return chunk;
+}
+
+std::string PngWithImageData(const std::string& idat, uint32_t width = 8, uint32_t height = 8) {
+    return PngSignature() + PngHeader(width, height, 8, 6) + PngChunk("IDAT", idat) +
+           PngChunk("IEND", "");
+}
+
+// A marker inside the entropy-coded data, where only restart markers may stand.
+std::string WithMarkerInScan(std::string jpeg) {
+    const size_t sos = jpeg.find("\xFF\xDA");
+    const size_t at =
+        sos + 2 +
+        ((static_cast<uint8_t>(jpeg[sos + 2]) << 8) | static_cast<uint8_t>(jpeg[sos + 3]));
+    jpeg.insert(at + (jpeg.size() - at) / 3, "\xFF\xD3\xFF\xD5");
+    return jpeg;
+}
+
+std::string WithJpegSize(std::string jpeg, uint16_t width, uint16_t height) {
+    const size_t sof = jpeg.find("\xFF\xC0");
+    jpeg[sof + 5] = static_cast<char>(height >> 8);
+    jpeg[sof + 6] = static_cast<char>(height & 0xFF);
+    jpeg[sof + 7] = static_cast<char>(width >> 8);
+    jpeg[sof + 8] = static_cast<char>(width & 0xFF);
+    return jpeg;
+}
+
+std::vector<BadPicture> BadPictures() {
+    const std::string png = MakeRgbaPng(40, 30);
+    const std::string jpeg = MakeJpeg(64, 48);
+    const std::string idat = PngImageData(8, 8 * 4);
+    std::string brokenZlibHeader = idat;
+    brokenZlibHeader[0] = '\x00';
+    brokenZlibHeader[1] = '\x00';
+    const std::string palette = PngSignature() + PngHeader(2, 1, 8, 3) +
+                                PngChunk("PLTE", std::string(6, '\x7F')) +
+                                PngChunk("IDAT", PngImageData(1, 2, 5)) + PngChunk("IEND", "");
+    return {
+        {"truncated PNG", ".png", png.substr(0, png.size() / 2)},
+        {"PNG cut inside its header", ".png", png.substr(0, 20)},
+        {"PNG without its end chunk", ".png", png.substr(0, png.size() - 12)},
+        {"PNG with a bad CRC in its image data", ".png",
+         PngSignature() + PngHeader(8, 8, 8, 6) + WithCrcBroken(PngChunk("IDAT", idat)) +
+             PngChunk("IEND", "")},
+        {"PNG with a bad CRC in an ancillary chunk", ".png",
+         MakeRgbaPng(8, 8, WithCrcBroken(PngChunk("tEXt", std::string("Comment\0bad", 11))))},
+        {"PNG whose zlib stream has a broken header", ".png", PngWithImageData(brokenZlibHeader)},
+        {"PNG whose zlib stream is cut short", ".png",
+         PngWithImageData(idat.substr(0, idat.size() / 2))},
+        {"PNG with fewer rows than it declares", ".png", PngWithImageData(PngImageData(4, 32))},
+        {"PNG with more rows than it declares", ".png", PngWithImageData(PngImageData(16, 32))},
+        {"PNG declaring 100000 x 100000 pixels", ".png",
+         PngWithImageData(PngImageData(1, 400), 100000, 100000)},
+        {"PNG declaring the widest width", ".png", PngWithImageData(idat, 0x7FFFFFFF, 1)},
+        {"PNG of width 0", ".png", PngWithImageData(idat, 0, 8)},
+        {"PNG with a palette index beyond its palette", ".png", palette},
+        {"random bytes named .png", ".png", RandomBytes(4096, 1)},
+        {"empty file named .png", ".png", ""},
+        {"JPEG named .png", ".png", jpeg},
+        {"truncated JPEG", ".jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"JPEG cut after its header", ".jpg", jpeg.substr(0, jpeg.find("\xFF\xDA") + 14)},
+        {"JPEG with a marker inside its scan data", ".jpg", WithMarkerInScan(jpeg)},
+        {"JPEG declaring 65000 x 65000 pixels", ".jpg", WithJpegSize(jpeg, 65000, 65000)},
+        {"JPEG declaring width 0", ".jpg", WithJpegSize(jpeg, 0, 48)},
+        {"random bytes named .jpg", ".jpg", RandomBytes(4096, 2)},
+        {"empty file named .jpg", ".jpg", ""},
+        {"PNG named .jpg", ".jpg", png},
+    };
+}
+
+constexpr uint32_t kGoodPng = 1;
+constexpr uint32_t kGoodJpeg = 2;
+constexpr uint32_t kLongNamed = 3;
+constexpr uint32_t kFirstBad = 10;
+
+// Good picons on channels 1 to 3 and one bad picture per later channel.
+void PutPicons(const WorkingFolder& folder, const std::vector<BadPicture>& bad) {
+    WriteFile(folder / "Spark_Picon" / SparkName(kGoodPng, ".png"), MakeRgbaPng(220, 132));
+    WriteFile(folder / "Spark_Picon" / SparkName(kGoodJpeg, ".jpg"), MakeJpeg(100, 100));
+    // The first three pieces of a Spark name are passed over, however long they are.
+    WriteFile(folder / "Spark_Picon" / (std::string(200, 'a') + "_b_c_C0_2F29_0_3.png"),
+              MakeRgbaPng(4, 4));
+    // Names that only look like picon names, at the length a folder entry allows.
+    WriteFile(folder / "E2_Picon" / std::string(255, '_'), "x");
+    WriteFile(folder / "E2_Picon" / (std::string(240, '1') + "_1_1_1_C02F29_.png"), "x");
+    for (size_t i = 0; i < bad.size(); ++i) {
+        WriteFile(folder / "Spark_Picon" /
+                      SparkName(kFirstBad + static_cast<uint32_t>(i), bad[i].extension),
+                  bad[i].bytes);
+    }
+}
+
+void ExpectSparkJpeg(const fs::path& path, int width, int height) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(testing::ReadJpegSize(ReadFile(path), w, h)) << path;
+    EXPECT_EQ(w, width) << path;
+    EXPECT_EQ(h, height) << path;
+}
+
+TEST(BadPictures, AreSkippedWithTheirNameAndTheGoodOnesWritten) {
+    const std::vector<BadPicture> bad = BadPictures();
+    WorkingFolder folder;
+    folder.Exports(Channels(kFirstBad + static_cast<uint32_t>(bad.size())), kSatellites);
+    PutPicons(folder, bad);
+    const auto sources = folder.Snapshot("Spark_Picon");
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    EXPECT_EQ(run.status, 1) << run.All();
+
+    for (size_t i = 0; i < bad.size(); ++i) {
+        const std::string name = SparkName(kFirstBad + static_cast<uint32_t>(i), bad[i].extension);
+        SCOPED_TRACE(bad[i].what);
+        const std::string line = LineNaming(run.All(), name);
+        EXPECT_FALSE(line.empty()) << "no message names " << name << ":\n" << run.All();
+        EXPECT_GT(line.size(), name.size() + 4) << "the message gives no reason: " << line;
+    }
+    // The good pictures are there, and nothing else: no file for a bad picture, no leftover
+    // temporary file.
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : folder.Snapshot("to_Korvex")) written.insert(name);
+    EXPECT_EQ(written,
+              (std::set<std::string>{SparkName(kGoodPng, ".jpg"), SparkName(kGoodJpeg, ".jpg"),
+                                     SparkName(kLongNamed, ".jpg")}));
+    ExpectSparkJpeg(folder / "to_Korvex" / SparkName(kGoodPng, ".jpg"), 204, 126);
+    ExpectSparkJpeg(folder / "to_Korvex" / SparkName(kGoodJpeg, ".jpg"), 204, 126);
+    EXPECT_EQ(folder.Snapshot("Spark_Picon"), sources) << "a source picon was changed";
+}
+
+// Without resizing a JPEG picon is copied as it is, without being decoded, so only PNG
+// picons are judged by their content here.
+TEST(BadPictures, PngPiconsAtTheirOwnSize) {
+    std::vector<BadPicture> bad;
+    for (BadPicture& b : BadPictures()) {
+        if (std::string(b.extension) == ".png") bad.push_back(std::move(b));
+    }
+    WorkingFolder folder;
+    folder.Exports(Channels(kFirstBad + static_cast<uint32_t>(bad.size())), kSatellites);
+    PutPicons(folder, bad);
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export", "--keep-size"});
+    EXPECT_EQ(run.status, 1) << run.All();
+    for (size_t i = 0; i < bad.size(); ++i) {
+        const std::string name = SparkName(kFirstBad + static_cast<uint32_t>(i), ".png");
+        EXPECT_FALSE(LineNaming(run.All(), name).empty()) << bad[i].what << ":\n" << run.All();
+        EXPECT_FALSE(fs::exists(folder / "to_Korvex" /
+                                SparkName(kFirstBad + static_cast<uint32_t>(i), ".jpg")))
+            << bad[i].what;
+    }
+    ExpectSparkJpeg(folder / "to_Korvex" / SparkName(kGoodPng, ".jpg"), 220, 132);
+    EXPECT_EQ(ReadFile(folder / "to_Korvex" / SparkName(kGoodJpeg, ".jpg")), MakeJpeg(100, 100));
+    EXPECT_EQ(folder.Snapshot("to_Korvex").size(), 3u);
+}
+
+TEST(BadPictures, OutputFolderThatIsAFileIsNamed) {
+    WorkingFolder folder;
+    folder.Exports(Channels(2), kSatellites);
+    PutPicons(folder, {});
+    fs::remove(folder / "to_Korvex");
+    WriteFile(folder / "to_Korvex", "not a folder");
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(LineNaming(run.All(), "to_Korvex").empty()) << run.All();
+    EXPECT_EQ(ReadFile(folder / "to_Korvex"), "not a folder");
+}
+
+// ---- exports ----
+
+const std::string kNoChannels = "Не найдены каналы в файле \"tv_prog.xml\"!!!";
+const std::string kNoTransponders = " Не найдены трансподеры в файле \"sat.xml\"!!!";
+
+std::string CountLine(int found, int channels) {
+    return "Найдено пиконов: " + std::to_string(found) + " из " + std::to_string(channels) +
+           ", каналов без пикона " + std::to_string(channels - found) + ".";
+}
+
+std::string Prog(const std::string& sid, const std::string& name = "N",
+                 const std::string& provider = "P") {
+    return "<prog sat_key=\"1\" tp_key=\"1\" service_id=\"" + sid + "\" provider=\"" + provider +
+           "\" name=\"" + name + "\"/>";
+}
+
+std::string Programs(const std::string& inner) {
+    return "<programs count=\"1\">" + inner + "</programs>";
+}
+
+struct BadExport {
+    const char* what;
+    std::string tvProg;
+    std::string sat;
+    int status;
+    std::string statusLine;               // the first line printed, when the parse ends itself
+    std::vector<std::string> errorParts;  // else: what the error message must hold
+};
+
+std::vector<BadExport> BadExports() {
+    const std::string two = Programs(Prog("1") + Prog("2"));
+    const std::string junk = RandomBytes(4 << 20, 3, 1);
+    using namespace std::string_literals;
+    return {
+        {"NUL byte inside the programs element",
+         Programs(Prog("1") + "\0"s + Prog("2")),
+         kSatellites,
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"NUL byte after the channels", two + "\0junk"s, kSatellites, 0, CountLine(0, 2), {}},
+        {"NUL byte inside the satellite",
+         two,
+         "<sat name=\"A\" longitude=\"192\" sat_key=\"1\">\0</sat>"s,
+         1,
+         kNoTransponders,
+         {}},
+        {"NUL byte inside a value",
+         Programs(Prog("1", "Na\0me"s)),
+         kSatellites,
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"unterminated prog tag",
+         Programs("<prog sat_key=\"1\" tp_key=\"1\""),
+         kSatellites,
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"unterminated programs element",
+         "<programs a=\"1\">" + Prog("1"),
+         kSatellites,
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"unterminated value",
+         Programs(Prog("1") + "<prog sat_key=\"1\" tp_key=\"1\" "
+                              "service_id=\"2\" name=\"open/>"),
+         kSatellites,
+         0,
+         CountLine(0, 2),
+         {}},
+        {"unterminated key value",
+         Programs("<prog sat_key=\"1\" tp_key=\"1\" service_id=\"2/>"),
+         kSatellites,
+         1,
+         {},
+         {"'2/>' is not a valid integer value", "tv_prog.xml"}},
+        {"unterminated transponder tag",
+         two,
+         "<sat name=\"A\" longitude=\"192\" sat_key=\"1\"><transponder tp_key=\"1\"</sat>",
+         1,
+         kNoTransponders,
+         {}},
+        {"channel key that is not a number",
+         Programs(Prog("1") + Prog("12x")),
+         kSatellites,
+         1,
+         {},
+         {"'12x' is not a valid integer value", "tv_prog.xml"}},
+        {"channel key beyond 32 bits",
+         Programs(Prog("4294967296")),
+         kSatellites,
+         1,
+         {},
+         {"'4294967296' is not a valid integer value", "tv_prog.xml"}},
+        {"transponder frequency that is not a number",
+         two,
+         "<sat name=\"A\" longitude=\"192\" sat_key=\"1\"><transponder tp_key=\"1\" "
+         "transport_stream_id=\"1\" original_network_id=\"1\" frequency=\"\xff\xfe\"/></sat>",
+         1,
+         {},
+         {"is not a valid integer value", "sat.xml"}},
+        {"megabytes of junk as tv_prog.xml",
+         junk,
+         kSatellites,
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"megabytes of junk as sat.xml", two, junk, 1, kNoTransponders, {}},
+        {"binary junk with NUL bytes",
+         RandomBytes(1 << 20, 4),
+         RandomBytes(1 << 20, 5),
+         1,
+         kNoChannels + kNoTransponders,
+         {}},
+        {"empty exports", "", "", 1, kNoChannels + kNoTransponders, {}},
+    };
+}
+
+TEST(BadExports, EndWithAMessageNamingTheFile) {
+    for (const BadExport& c : BadExports()) {
+        SCOPED_TRACE(c.what);
+        WorkingFolder folder;
+        folder.Exports(c.tvProg, c.sat);
+        const auto sources = folder.Snapshot("from_Korvex");
+        const BatchRun run = Batch(folder);
+        EXPECT_EQ(run.status, c.status) << run.All();
+        if (c.errorParts.empty()) {
+            EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.statusLine);
+        } else {
+            for (const std::string& part : c.errorParts) {
+                EXPECT_NE(run.err.find(part), std::string::npos) << part << " in:\n" << run.err;
+            }
+        }
+        EXPECT_TRUE(fuzzcheck::IsWellFormedUtf8(run.out));
+        EXPECT_EQ(folder.Snapshot("from_Korvex"), sources);
+    }
+}
+
+TEST(BadExports, ExportThatIsAFolderIsMissing) {
+    WorkingFolder folder;
+    fs::create_directory(folder / "from_Korvex" / "tv_prog.xml");
+    WriteFile(folder / "from_Korvex" / "sat.xml", kSatellites);
+    const BatchRun run = Batch(folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, " Не найден XML \"tv_prog.xml\"!!!\n") << run.All();
+}
+
+// Names reach the reports as well-formed UTF-8, however the export spelt them.
+TEST(BadExports, MalformedAndVeryLongNamesAreRead) {
+    const std::string longName(1 << 20, 'n');
+    const std::vector<std::string> badUtf8 = {
+        "\xC3\x28", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80", "\xE2\x82",
+        "\xC0\xAF", "\xFF\xFE\xFD", "\xF4\x90\x80\x80",     "ok \xD0\x9F\xD1",
+    };
+    std::string progs;
+    uint32_t sid = 1;
+    for (const std::string& name : badUtf8) progs += Prog(std::to_string(sid++), name, name);
+    progs += Prog(std::to_string(sid++), longName, std::string(64 << 10, 'p'));
+
+    WorkingFolder folder;
+    folder.Exports(Programs(progs), kSatellites);
+    const BatchRun run = Batch(folder, {"--report", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(0, static_cast<int>(sid - 1)));
+    EXPECT_TRUE(fuzzcheck::IsWellFormedUtf8(run.out));
+    EXPECT_NE(run.out.find(longName), std::string::npos);
+}
+
+TEST(BadExports, TwoHundredThousandChannels) {
+    constexpr uint32_t kCount = 200'000;
+    WorkingFolder folder;
+    folder.Exports(Channels(kCount), kSatellites);
+    WriteFile(folder / "Spark_Picon" / SparkName(kCount, ".png"), MakeRgbaPng(8, 8));
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, kCount));
+    EXPECT_TRUE(fs::exists(folder / "to_Korvex" / SparkName(kCount, ".jpg")));
+}
+
+}  // namespace
+}  // namespace picon
