@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/translations.h"
 #include "cli/batch.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
                                std::cerr);
     }
     QApplication app(argc, argv);
+    picon::InstallQtTranslations(app);
     picon::TfPiconConverter window;
     window.show();
     return app.exec();

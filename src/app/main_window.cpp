@@ -1,10 +1,285 @@
 #include "app/main_window.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <filesystem>
+
+#include "app/command_worker.h"
+#include "app/pictures.h"
+#include "commands/parse_command.h"
+#include "commands/reports.h"
+#include "picons/picon_names.h"
+#include "ui_main_window.h"
+
 namespace picon {
 
-TfPiconConverter::TfPiconConverter(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("fPiconConverter"));
-    setWindowTitle(QStringLiteral("Конвертер пиконов Korvex"));
+namespace {
+
+constexpr int kPiconPage = 2;
+constexpr int kParsePage = 1;
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+}  // namespace
+
+TfPiconConverter::TfPiconConverter(QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TfPiconConverter>()) {
+    // The window's font is not found on this platform; a narrow sans face takes its place.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    ui_->setupUi(this);
+    SetPixelFont(ui_->Label1, 13);
+    SetPixelFont(ui_->CB_Convert, 13);
+    SetPixelFont(ui_->Panel12, 13);
+    SetPixelFont(ui_->ComboBox1, 13);
+    SetPixelFont(ui_->Label3, 16);
+    SetPixelFont(ui_->Button8, 11, true);
+    ui_->ComboBox1->setEditText(Q(kPriorityDefault));
+
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(561, 345);
+    ui_->SB->setFixedHeight(19);
+    statusPanel_ = new QLabel(ui_->SB);
+    statusPanel_->setObjectName(QStringLiteral("SBPanel0"));
+    statusPanel_->setTextFormat(Qt::PlainText);
+    ui_->SB->addWidget(statusPanel_, 1);
+
+    PM_PN = new QMenu(this);
+    PM_PN->setObjectName(QStringLiteral("PM_PN"));
+    N1 = PM_PN->addAction(QStringLiteral("Скопировать имя пикона в буфер обмена"));
+    N1->setObjectName(QStringLiteral("N1"));
+    connect(ui_->p_picName, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PM_PN->popup(ui_->p_picName->mapToGlobal(pos)); });
+    connect(N1, &QAction::triggered, this, &TfPiconConverter::N1Click);
+
+    connect(ui_->Button1, &QPushButton::clicked, this, &TfPiconConverter::Button1Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TfPiconConverter::Button2Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TfPiconConverter::Button3Click);
+    connect(ui_->Button4, &QPushButton::clicked, this, &TfPiconConverter::Button4Click);
+    connect(ui_->Button5, &QPushButton::clicked, this, &TfPiconConverter::Button5Click);
+    connect(ui_->Button6, &QPushButton::clicked, this, &TfPiconConverter::Button6Click);
+    connect(ui_->Button7, &QPushButton::clicked, this, &TfPiconConverter::Button7Click);
+    connect(ui_->Button8, &QPushButton::clicked, this, &TfPiconConverter::Button8Click);
+    connect(ui_->Bprev, &QPushButton::clicked, this, &TfPiconConverter::BprevClick);
+    connect(ui_->Bnext, &QPushButton::clicked, this, &TfPiconConverter::BnextClick);
+    connect(ui_->CB_AllPicon, &QCheckBox::clicked, this, &TfPiconConverter::CB_AllPiconClick);
+    connect(ui_->bFind, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
+    connect(ui_->bFnext, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
+    connect(ui_->bFprev, &QPushButton::clicked, this, &TfPiconConverter::bFprevClick);
+
+    worker_ = new CommandWorker(tables_);
+    worker_->moveToThread(&workerThread_);
+    connect(&workerThread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &CommandWorker::Status, this, &TfPiconConverter::SetStatus);
+    connect(worker_, &CommandWorker::ParseDone, this, [this](const QString& error) {
+        SetBusy(false);
+        if (!error.isEmpty()) ErrorBox(error);
+    });
+    connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
+        if (!progress_) return;
+        progress_->setMaximum(total);
+        progress_->setValue(done);
+    });
+    connect(worker_, &CommandWorker::ExportDone, this,
+            [this](const QString& summary, const QString& error) {
+                if (progress_) {
+                    progress_->hide();
+                    progress_->deleteLater();
+                    progress_ = nullptr;
+                }
+                SetBusy(false);
+                if (error.isEmpty())
+                    Message(summary.toStdString());
+                else
+                    ErrorBox(error);
+            });
+    workerThread_.start();
+
+    FormCreate();
+    connect(ui_->PControl, &QTabWidget::currentChanged, this, &TfPiconConverter::PControlChange);
+}
+
+TfPiconConverter::~TfPiconConverter() {
+    // A command still running finishes (an export stops at its next picon) before the
+    // tables it works on go away.
+    if (worker_) worker_->CancelExport();
+    workerThread_.quit();
+    workerThread_.wait();
+}
+
+void TfPiconConverter::FormCreate() {
+    tables_.Parsed = false;
+    std::string dir = std::filesystem::current_path().string();
+    if (dir.empty() || dir.back() != std::filesystem::path::preferred_separator)
+        dir += static_cast<char>(std::filesystem::path::preferred_separator);
+    tables_.BaseDir = dir;
+    OD = CreatePictureDialog(this, QFile::decodeName(dir.c_str()));
+    // Qt widgets paint through a back buffer already, so the window does not flicker.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    QGuiApplication::primaryScreen()->availableGeometry()));
+    ShowPage(0);
+}
+
+void TfPiconConverter::ShowPage(int index) {
+    programSwitch_ = true;
+    ui_->PControl->setCurrentIndex(index);
+    programSwitch_ = false;
+}
+
+void TfPiconConverter::SetStatus(const QString& text) { statusPanel_->setText(text); }
+
+void TfPiconConverter::Message(std::string_view text) {
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), Q(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfPiconConverter::ErrorBox(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfPiconConverter::SetBusy(bool busy) {
+    ui_->Button1->setEnabled(!busy);
+    for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7})
+        b->setEnabled(!busy);
+    ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
+    ui_->PControl->setTabEnabled(kPiconPage, !busy);
+}
+
+void TfPiconConverter::PControlChange(int index) {
+    if (programSwitch_) return;
+    if (index == kPiconPage && tables_.ChanelList.empty() && tables_.TpList.empty()) {
+        ShowPage(kParsePage);
+        Message(kNotParsedMessage);
+        return;
+    }
+    if (index == kPiconPage) ShowChanel(StepMode::Show);
+}
+
+void TfPiconConverter::Button1Click() {
+    SetBusy(true);
+    const QString priority = ui_->ComboBox1->currentText();
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, priority] { w->Parse(priority); }, Qt::QueuedConnection);
+}
+
+void TfPiconConverter::ReportClick(uint8_t report) {
+    const ReportPress press = PressReportButton(tables_, report);
+    if (press.refused) {
+        Message(kNotParsedMessage);
+        return;
+    }
+    for (const std::string& line : press.lines) ui_->Memo1->appendPlainText(Q(line));
+}
+
+void TfPiconConverter::Button8Click() {
+    SetBusy(true);
+    progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
+                                    QStringLiteral("Отмена"), 0, 0, this);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    connect(progress_, &QProgressDialog::canceled, this, [w = worker_] { w->CancelExport(); });
+    progress_->show();
+    const bool resize = ui_->CB_Convert->isChecked();
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, resize] { w->Export(resize); }, Qt::QueuedConnection);
+}
+
+bool TfPiconConverter::LoadPicture(const std::string& path) {
+    QString error;
+    const QImage image = ReadPicture(QFile::decodeName(path.c_str()), &error);
+    if (image.isNull()) {
+        ErrorBox(error);
+        return false;
+    }
+    ui_->IPicon->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void TfPiconConverter::ShowChanel(StepMode mode) {
+    const int32_t index = StepChanel(tables_, mode, ui_->CB_AllPicon->isChecked());
+    if (index < 0) {
+        Message(kNoChanelMessage);
+        return;
+    }
+    SetStatus(Q(BrowserStatusLine(tables_, index)));
+    const TChanel& chanel = tables_.ChanelList[static_cast<size_t>(index)];
+    if (chanel.PiconFile.empty())
+        ui_->IPicon->clear();
+    else if (!LoadPicture(chanel.PiconFile))
+        return;
+    // A channel whose transponder is missing has no transponder fields to show.
+    const int32_t tpIndex = tables_.FindTp(chanel.SatKey, chanel.TpKey);
+    const Ttp* tp = tpIndex < 0 ? nullptr : &tables_.TpList[static_cast<size_t>(tpIndex)];
+    ui_->P_Sat->setText(tp ? Q(tp->SatName) : QString());
+    ui_->P_Prov->setText(Q(chanel.Provider));
+    ui_->P_Chanel->setText(Q(chanel.Name));
+    QString chp;
+    if (tp) {
+        chp = QString::number(tp->Frequency) + QLatin1Char(' ');
+        if (tp->Polarization != 0) chp += Q(std::string_view(&tp->Polarization, 1));
+    }
+    ui_->P_ChP->setText(chp);
+    ui_->P_sid->setText(QString::number(chanel.Sid));
+    ui_->P_tiD->setText(tp ? QString::number(tp->Tsid) : QString());
+    ui_->P_ONID->setText(tp ? QString::number(tp->Onid) : QString());
+    ui_->p_picName->setText(tp ? Q(BuildSparkPiconName(chanel, *tp)) : QString());
+}
+
+void TfPiconConverter::Search(StepMode mode) {
+    tables_.SearchText = MakeSearchText(ui_->EfCh->text().toStdString());
+    if (tables_.SearchText.empty()) {
+        Message(kEnterNameMessage);
+        return;
+    }
+    ShowChanel(mode);
+}
+
+void TfPiconConverter::Button2Click() {
+    const int32_t k = tables_.CurChanel;
+    if (k < 0 || static_cast<size_t>(k) >= tables_.ChanelList.size()) {
+        Message(kNoChanelMessage);
+        return;
+    }
+    if (OD->exec() != QDialog::Accepted) return;
+    const QStringList files = OD->selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return;
+    const std::string path = QFile::encodeName(files.first()).toStdString();
+    if (!LoadPicture(path)) return;
+    GivePiconByHand(tables_, path);
+    SetStatus(Q(BrowserStatusLine(tables_, tables_.CurChanel)));
+}
+
+void TfPiconConverter::N1Click() {
+    const std::string name = Trim(ui_->p_picName->text().toStdString());
+    QGuiApplication::clipboard()->setText(Q(name));
 }
 
 }  // namespace picon

@@ -1,12 +1,75 @@
 #pragma once
 #include <QMainWindow>
+#include <QThread>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "commands/browser.h"
+#include "tables/parse_tables.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QMenu;
+class QProgressDialog;
+namespace Ui {
+class TfPiconConverter;
+}
 
 namespace picon {
 
+class CommandWorker;
+
+// The program's one window: reads its controls, runs the commands of commands/ and shows
+// the texts they return.
 class TfPiconConverter : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfPiconConverter(QWidget* parent = nullptr);
+    ~TfPiconConverter() override;
+
+    ParseTables& Tables() { return tables_; }
+
+public slots:
+    void PControlChange(int index);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click() { ReportClick(0); }
+    void Button4Click() { ReportClick(1); }
+    void Button5Click() { ReportClick(2); }
+    void Button6Click() { ReportClick(3); }
+    void Button7Click() { ReportClick(4); }
+    void Button8Click();
+    void BprevClick() { ShowChanel(StepMode::Previous); }
+    void BnextClick() { ShowChanel(StepMode::Next); }
+    void CB_AllPiconClick() { ShowChanel(StepMode::Show); }
+    void bFindClick() { Search(StepMode::SearchForward); }
+    void bFprevClick() { Search(StepMode::SearchBackward); }
+    void N1Click();
+
+private:
+    void FormCreate();
+    void ShowChanel(StepMode mode);
+    void Search(StepMode mode);
+    void ReportClick(uint8_t report);
+    bool LoadPicture(const std::string& path);
+    void SetBusy(bool busy);
+    void ShowPage(int index);
+    void SetStatus(const QString& text);
+    void Message(std::string_view text);
+    void ErrorBox(const QString& text);
+
+    std::unique_ptr<Ui::TfPiconConverter> ui_;
+    ParseTables tables_;
+    QFileDialog* OD = nullptr;
+    QMenu* PM_PN = nullptr;
+    QAction* N1 = nullptr;
+    QLabel* statusPanel_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    QThread workerThread_;
+    CommandWorker* worker_ = nullptr;
+    bool programSwitch_ = false;
 };
 
 }  // namespace picon

@@ -1,0 +1,38 @@
+#include "app/command_worker.h"
+
+#include <exception>
+
+#include "commands/parse_command.h"
+#include "export/spark_export.h"
+
+namespace picon {
+
+void CommandWorker::Parse(const QString& priorityText) {
+    try {
+        RunParseCommand(tables_, priorityText.toStdString(), [this](const std::string& text) {
+            emit Status(QString::fromStdString(text));
+        });
+        emit ParseDone({});
+    } catch (const std::exception& e) {
+        // The readers' errors end the command; the window shows the text in a message box.
+        emit ParseDone(QString::fromUtf8(e.what()));
+    }
+}
+
+void CommandWorker::Export(bool resize) {
+    cancelled_ = false;
+    try {
+        ExportOptions options;
+        options.resize = resize;
+        options.threads = 0;
+        const ExportResult result = RunSparkExport(tables_, options, [this](int done, int total) {
+            emit ExportProgress(done, total);
+            return !cancelled_.load();
+        });
+        emit ExportDone(QString::fromStdString(ExportSummary(result)), {});
+    } catch (const std::exception& e) {
+        emit ExportDone({}, QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace picon

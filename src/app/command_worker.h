@@ -1,0 +1,35 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <atomic>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+// Runs the long commands off the GUI thread. While one runs the tables belong to it: the
+// window disables every control that reads or changes them until the Done signal arrives.
+class CommandWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit CommandWorker(ParseTables& tables) : tables_(tables) {}
+    // Safe from any thread; the export stops after the picon it is writing.
+    void CancelExport() { cancelled_ = true; }
+
+public slots:
+    void Parse(const QString& priorityText);
+    void Export(bool resize);
+
+signals:
+    void Status(const QString& text);
+    // error is empty when the command ran to its end.
+    void ParseDone(const QString& error);
+    void ExportProgress(int done, int total);
+    void ExportDone(const QString& summary, const QString& error);
+
+private:
+    ParseTables& tables_;
+    std::atomic<bool> cancelled_{false};
+};
+
+}  // namespace picon

@@ -1,0 +1,18 @@
+#pragma once
+#include <QImage>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace picon {
+
+// Reads a picon picture, the decoder chosen by the file's extension (.png; .jpg and .jpeg).
+// A null image with *error set (naming the file) when it cannot be shown.
+QImage ReadPicture(const QString& path, QString* error);
+
+// The open-picture dialog: the two picture filters, opening in folder, and a preview of the
+// selected picture beside the file list.
+QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder);
+
+}  // namespace picon

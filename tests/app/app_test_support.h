@@ -1,0 +1,90 @@
+#pragma once
+// Shared by the window tests: answering the modal dialogs the window opens, and reaching
+// its controls by object name.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string_view>
+
+#include "app/main_window.h"
+
+namespace picon::test {
+
+inline QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Calls answer with the modal dialog once one is open; answer returns false while the
+// dialog it waits for is not there yet.
+inline void WhenModal(std::function<bool(QWidget*)> answer, int tries = 500) {
+    QTimer::singleShot(5, qApp, [answer, tries] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && answer(modal)) return;
+        if (tries > 0) WhenModal(answer, tries - 1);
+    });
+}
+
+// Closes the next message box and records its text in *text.
+inline void AnswerMessageBox(QString* text) {
+    WhenModal([text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box) return false;
+        *text = box->text();
+        box->accept();
+        return true;
+    });
+}
+
+// Picks `path` in the next file dialog, or cancels it when path is empty.
+inline void AnswerFileDialog(const QString& path) {
+    WhenModal([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) return false;
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            // The name field keeps its focus and with it an earlier name; type the path in.
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the selection
+        }
+        return true;
+    });
+}
+
+template <typename T = QWidget>
+T* Control(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+inline QString StatusText(QWidget* window) { return Control<QLabel>(window, "SBPanel0")->text(); }
+
+// Switches the page as the user does, by a click on its tab.
+inline void ClickTab(QWidget* window, int index) {
+    auto* tabs = Control<QTabWidget>(window, "PControl");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+inline void Click(QWidget* window, const char* name) {
+    QTest::mouseClick(Control(window, name), Qt::LeftButton);
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace picon::test
