@@ -101,10 +101,6 @@ void PrintText(std::ostream& out, std::string_view text) {
     if (!text.empty() && text.back() != '\n') out << '\n';
 }
 
-bool ExportFailed(const ExportResult& result) {
-    return result.folderFailed || result.cancelled || !result.failures.empty();
-}
-
 }  // namespace
 
 std::string BatchUsage() {
@@ -174,7 +170,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return kExitFailed;
         }
         PrintText(out, ExportSummary(result));
-        if (ExportFailed(result)) return kExitFailed;
+        if (!ExportSucceeded(result)) return kExitFailed;
     }
     out.flush();
     return kExitDone;

@@ -262,8 +262,10 @@ TEST_F(BatchExportTest, ExportResizesUnlessKeepSizeIsGiven) {
         const BatchRun run = Batch(args);
         EXPECT_EQ(run.status, 0) << run.err;
         const Lines lines = SplitLines(run.out);
-        ASSERT_GE(lines.size(), 4u) << run.out;
-        EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), WithCountLine({0}, dir_));
+        Lines expected = WithCountLine({0}, dir_);
+        expected.push_back("Конвертирование пиконов успешно завершено!");
+        expected.push_back("Записано файлов: 2 из 2.");
+        EXPECT_EQ(lines, expected);
         EXPECT_EQ(JpegSize(Output(kSharedName)), c.shared) << ::testing::PrintToString(c.extra);
         EXPECT_EQ(JpegSize(Output(kSportName)), c.sport) << ::testing::PrintToString(c.extra);
         EXPECT_EQ(FolderContents(dir_ / "to_Korvex").size(), 2u);
@@ -286,7 +288,10 @@ TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
         << "\x89PNG\r\n\x1a\nnot a picture";
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
-    EXPECT_EQ(SplitLines(run.out).front(), testing::kSmallCountLine);
+    const Lines lines = SplitLines(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], testing::kSmallCountLine);
+    EXPECT_EQ(lines[1], "Конвертирование пиконов завершено с ошибками.");
     EXPECT_FALSE(fs::exists(Output(kSharedName)));
 }
 
