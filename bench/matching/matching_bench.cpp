@@ -119,7 +119,51 @@ void BM_SixPassesE2First(benchmark::State& state) { RunOrder(state, {1, 2, 3, 4,
 void BM_SixPassesSparkFirst(benchmark::State& state) { RunOrder(state, {5, 6, 1, 2, 3, 4}); }
 
 BENCHMARK(BM_SixPassesE2First)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SixPassesSparkFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixPassesSparkFirst)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// An export where every channel repeats one service: each re-use note walks the whole group.
+// With one name throughout every note is a full duplicate; with distinct names every note
+// lists all the channels served before it.
+void BM_OneServiceRepeated(benchmark::State& state) {
+    const bool distinctNames = state.range(1) != 0;
+    ParseTables t;
+    Ttp tp;
+    tp.Longitude = 192;
+    tp.Frequency = 12073;
+    tp.Polarization = 'V';
+    t.TpList.push_back(tp);
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        TChanel c;
+        c.Sid = 1;
+        char name[16];
+        std::snprintf(name, sizeof name, "N%06d", static_cast<int>(i));
+        c.Name = distinctNames ? name : "Sport";
+        t.ChanelList.push_back(c);
+    }
+    Te2Picon p;
+    p.Position = 192;
+    p.Frequency = 12073;
+    p.Sid = 1;
+    p.FileName = "/home/user/picons/E2_Picon/1_0_1_1_0_0_C02F29_0_0_0.png";
+    t.E2PiconList.push_back(p);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset(t);
+        state.ResumeTiming();
+        for (uint8_t pass : {1, 2, 3, 4, 5, 6}) MatchPass(t, pass);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_OneServiceRepeated)
+    ->Args({10000, 0})
+    ->Args({2000, 1})
+    ->ArgNames({"chanels", "distinct"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,7 @@ class DuplicateNoteText {
 public:
     explicit DuplicateNoteText(std::string_view name) : name_(name) {}
     void Add(std::string_view candidateName);
+    std::string_view Name() const { return name_; }
     std::string Text() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -96,14 +97,20 @@ bool Considered(const PassRule& rule, const TSparkPicon& p) { return rule.reuse 
 struct Group {
     int32_t lastPicon = -1;  // the picon a served channel keeps: the last match in table order
     bool taken = false;      // a non-re-use pass served a channel of this group
-    std::vector<int32_t> holders;  // channels holding a picon when the pass starts
-    std::vector<int32_t> takers;   // channels served by this pass so far
+    std::vector<int32_t> holders;           // channels holding a picon when the pass starts
+    std::vector<int32_t> takers;            // channels served by this pass so far
+    std::optional<DuplicateNoteText> note;  // the note of the last taker
 };
 
 // The note for the channel just added to group.takers: every channel of the group holding a
-// picon, in ChanelList order.
-std::string GroupNote(const ParseTables& tables, const Group& group, const std::string& name) {
-    DuplicateNoteText note(name);
+// picon, in ChanelList order. Since the last taker's note only this channel has joined, so
+// when it bears the same non-empty name it is related to that note and merely counts.
+std::string GroupNote(const ParseTables& tables, Group& group, const std::string& name) {
+    if (group.note && !name.empty() && group.note->Name() == name) {
+        group.note->Add(name);
+        return group.note->Text();
+    }
+    DuplicateNoteText& note = group.note.emplace(name);
     auto h = group.holders.begin();
     auto t = group.takers.begin();
     while (h != group.holders.end() || t != group.takers.end()) {
