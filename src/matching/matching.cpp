@@ -1,6 +1,5 @@
 #include "matching/matching.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <unordered_map>
