@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         tables.SatKeyList.push_back(data[0] & 0x7F);
     }
-    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // LoadXmlText ends the text at a NUL byte, so no text the reader gets holds one.
+    text = text.substr(0, text.find('\0'));
     bool failed = false;
     try {
         picon::ParseSatXml(text, tables, "from_Korvex/sat.xml");

@@ -32,7 +32,9 @@ size_t Count(std::string_view text, std::string_view mark) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    // LoadXmlText ends the text at a NUL byte, so no text the reader gets holds one.
+    text = text.substr(0, text.find('\0'));
     picon::ParseTables tables;
     try {
         picon::ParseTvProgXml(text, tables.ChanelList, "from_Korvex/tv_prog.xml");

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Runs every fuzz harness of a fuzz build for SECONDS each, all harnesses at once, starting
-# from the seed corpus in fuzz/corpus/<name>/ (copied, so the repository stays unchanged).
-# Fails when any harness finds a crash, a leak, a timeout or runs out of memory.
+# Runs every fuzz harness of a fuzz build for SECONDS each, AT_ONCE of them at a time (default
+# all), starting from the seed corpus in fuzz/corpus/<name>/ (copied, so the repository stays
+# unchanged). Fails when any harness finds a crash, a leak, a timeout or runs out of memory.
 set -euo pipefail
-build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
+usage="usage: fuzz/run.sh BUILD_DIR [SECONDS] [AT_ONCE]"
+build=$(cd "${1:?$usage}" && pwd)
 seconds=${2:-60}
+at_once=${3:-0}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,22 +18,31 @@ if [[ ${#harnesses[@]} -eq 0 ]]; then
   exit 1
 fi
 
+# One result file per harness: its exit status.
 pids=()
 for h in "${harnesses[@]}"; do
   name=$(basename "$h")
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
-  [[ -d "$here/corpus/$name" ]] && cp -r "$here/corpus/$name/." "$work/$name/corpus/"
-  (cd "$work/$name" && "$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$work/$name/artifacts/" corpus \
-      > "$work/$name/log" 2>&1) &
+  if [[ -d "$here/corpus/$name" ]]; then cp -r "$here/corpus/$name/." "$work/$name/corpus/"; fi
+  (
+    cd "$work/$name"
+    rc=0
+    "$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/$name/artifacts/" corpus > log 2>&1 || rc=$?
+    echo $rc > rc
+  ) &
   pids+=($!)
+  if [[ $at_once -gt 0 && ${#pids[@]} -ge $at_once ]]; then
+    wait "${pids[@]}"
+    pids=()
+  fi
 done
+wait
 
 status=0
-i=0
 for h in "${harnesses[@]}"; do
   name=$(basename "$h")
-  if wait "${pids[$i]}"; then
+  if [[ $(cat "$work/$name/rc") == 0 ]]; then
     result=ok
   else
     result=FAILED
@@ -46,6 +57,5 @@ for h in "${harnesses[@]}"; do
     mkdir -p "$build/fuzz-artifacts/$name"
     cp -r "$work/$name/artifacts/." "$build/fuzz-artifacts/$name/" || true
   fi
-  i=$((i + 1))
 done
 exit $status
