@@ -26,13 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names of a folder's picon files, kept in one buffer so that a folder of many thousand
-// files costs a handful of allocations.
+// The names of the picons kept from a folder, in one buffer so that a folder of many
+// thousand files costs a handful of allocations. Each name remembers when it was added.
 class Listing {
 public:
     void Add(std::string_view name) {
-        spans_.push_back(
-            {0, static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size())});
+        spans_.push_back({0, static_cast<uint32_t>(names_.size()),
+                          static_cast<uint32_t>(name.size()),
+                          static_cast<uint32_t>(spans_.size())});
         names_ += name;
     }
 
@@ -41,7 +42,7 @@ public:
     void Sort() {
         const std::string_view names(names_);
         // Picon names of one scheme share their first pieces ("1_0_1_"), which cannot decide
-        // the order; the eight bytes after them mostly can, without touching the names.
+        // the order; the eight bytes after them mostly can, as a key compared in one step.
         const size_t skip = CommonPrefix();
         for (Span& s : spans_) {
             for (size_t i = skip; i < skip + 8; ++i) {
@@ -54,18 +55,21 @@ public:
         });
     }
 
-    template <class Fn>
-    void ForEach(Fn fn) const {
-        for (const Span& s : spans_) fn(std::string_view(names_).substr(s.offset, s.size));
+    size_t Size() const { return spans_.size(); }
+    std::string_view Name(size_t i) const {
+        return std::string_view(names_).substr(spans_[i].offset, spans_[i].size);
     }
+    // When the i-th name was added: 0 for the first Add.
+    uint32_t Added(size_t i) const { return spans_[i].added; }
 
 private:
-    // A name's bytes from `skip` on, big-endian, padded with 0 (which no file name holds):
-    // different keys order two names as their bytes do.
+    // `key` holds eight bytes of the name past the shared start, big-endian, padded with 0,
+    // a byte no file name holds: different keys order two names as their bytes do.
     struct Span {
         uint64_t key;
         uint32_t offset;
         uint32_t size;
+        uint32_t added;
     };
 
     size_t CommonPrefix() const {
@@ -93,7 +97,8 @@ std::string PathText(const fs::path& path) {
 
 // Lists the plain files of `folder`, leaving out hidden and system entries as Explorer
 // does (thumbnail caches, desktop.ini). A failure part-way keeps what was listed before.
-void ListFolder(const fs::path& folder, Listing& listing) {
+template <class Fn>
+void ListFolder(const fs::path& folder, Fn onFile) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -104,7 +109,7 @@ void ListFolder(const fs::path& folder, Listing& listing) {
         }
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
-        listing.Add(PathText(it->path().filename()));
+        onFile(PathText(it->path().filename()));
     }
 }
 
@@ -130,12 +135,13 @@ bool IsPiconFile(DIR* dir, const dirent& entry) {
 
 // Lists the plain files of `folder`. Names beginning with "." are hidden on Linux, which
 // also leaves out "." and "..". A read error ends the listing and keeps what was read.
-void ListFolder(const fs::path& folder, Listing& listing) {
+template <class Fn>
+void ListFolder(const fs::path& folder, Fn onFile) {
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
     if (!dir) return;
     while (const dirent* entry = readdir(dir.get())) {
         if (entry->d_name[0] == '.' || !IsPiconFile(dir.get(), *entry)) continue;
-        listing.Add(entry->d_name);
+        onFile(std::string_view(entry->d_name));
     }
 }
 
@@ -157,19 +163,31 @@ private:
     std::vector<int32_t> values_;
 };
 
+// Reads every name as it comes from the listing, while it is at hand, and drops picons of
+// satellites out of use at once; only the kept ones are ordered and given their path.
 template <class Record, class Parse>
-void AppendPicons(std::vector<Record>& table, const Listing& listing, const std::string& prefix,
-                  const LongitudeSet& longitudes, Parse parse) {
-    Record record;
-    listing.ForEach([&](std::string_view name) {
-        parse(name, record);
-        // Picons of satellites out of use are dropped at once, before they cost a path.
-        if (!longitudes.Contains(record.Position)) return;
+void ScanInto(std::vector<Record>& table, const fs::path& folder, const std::string& prefix,
+              const LongitudeSet& longitudes, Parse parse) {
+    std::vector<Record> found;
+    Listing listing;
+    ListFolder(folder, [&](std::string_view name) {
+        parse(name, found.emplace_back());
+        if (!longitudes.Contains(found.back().Position)) {
+            found.pop_back();
+            return;
+        }
+        listing.Add(name);
+    });
+    listing.Sort();
+    table.reserve(table.size() + found.size());
+    for (size_t i = 0; i < listing.Size(); ++i) {
+        Record& record = found[listing.Added(i)];
+        const std::string_view name = listing.Name(i);
         record.FileName.reserve(prefix.size() + name.size());
         record.FileName = prefix;
         record.FileName += name;
         table.push_back(std::move(record));
-    });
+    }
 }
 
 }  // namespace
@@ -187,20 +205,17 @@ void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind
         std::error_code ec;
         const fs::path resolved = fs::canonical(folder, ec);
         if (ec) return;
-        Listing listing;
-        ListFolder(resolved, listing);
-        listing.Sort();
         std::string prefix = PathText(resolved);
         if (prefix.empty() || prefix.back() != static_cast<char>(fs::path::preferred_separator)) {
             prefix += static_cast<char>(fs::path::preferred_separator);
         }
         const LongitudeSet longitudes(tables.SatLongitudeList);
         if (kind == PiconKind::E2) {
-            AppendPicons(tables.E2PiconList, listing, prefix, longitudes,
-                         [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
+            ScanInto(tables.E2PiconList, resolved, prefix, longitudes,
+                     [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
         } else {
-            AppendPicons(tables.SparkPiconList, listing, prefix, longitudes,
-                         [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
+            ScanInto(tables.SparkPiconList, resolved, prefix, longitudes,
+                     [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
         }
     } catch (const std::exception&) {
         return;
