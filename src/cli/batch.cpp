@@ -160,6 +160,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.exportPicons) {
         ExportOptions exportOptions;
         exportOptions.resize = !options.keepSize;
+        // Nobody waits on a window here, so every core encodes; the files stay the same.
         exportOptions.threads = 0;
         ExportResult result;
         try {
