@@ -19,15 +19,16 @@ namespace {
 
 class RandomTables {
 public:
-    explicit RandomTables(uint32_t seed) : rng_(seed) {}
+    // scale widens the tables and the transponder and service keys alike.
+    explicit RandomTables(uint32_t seed, int scale = 1) : rng_(seed), scale_(scale) {}
 
     ParseTables Next() {
         ParseTables t;
-        const int tps = Pick(10) == 0 ? 0 : 1 + Pick(6);
+        const int tps = Pick(10) == 0 ? 0 : 1 + Pick(6 * scale_);
         for (int i = 0; i < tps; ++i) {
             Ttp tp;
             tp.SatKey = static_cast<uint8_t>(Pick(2));
-            tp.TpKey = Pick(3);
+            tp.TpKey = Pick(3 * scale_);
             tp.Longitude = Rare(2, 1);
             tp.Frequency = Pick(2);
             tp.Tsid = Pick(2);
@@ -35,12 +36,12 @@ public:
             tp.Polarization = "VHv"[Pick(3)];
             t.TpList.push_back(tp);
         }
-        const int chanels = Pick(13);
+        const int chanels = Pick(13 * scale_);
         for (int i = 0; i < chanels; ++i) {
             TChanel c;
             c.SatKey = static_cast<uint8_t>(Rare(2, Pick(2)));  // 2 has no transponder
-            c.TpKey = Rare(3, Pick(3));
-            c.Sid = Pick(2);
+            c.TpKey = Rare(3 * scale_, Pick(3 * scale_));
+            c.Sid = Pick(2 * scale_);
             c.Name = kNames[Pick(std::size(kNames))];
             if (Pick(20) == 0) {  // picked by hand before
                 c.HasPicon = true;
@@ -48,24 +49,24 @@ public:
             }
             t.ChanelList.push_back(c);
         }
-        const int e2 = Pick(11);
+        const int e2 = Pick(11 * scale_);
         for (int j = 0; j < e2; ++j) {
             Te2Picon p;
             p.Position = Rare(2, 1);
             p.Frequency = Pick(2);
-            p.Sid = Pick(2);
             p.Tsid = Pick(2);
             p.Onid = Rare(2, 1);
+            p.Sid = Pick(2 * scale_);
             p.FileName = "e" + std::to_string(j);
             t.E2PiconList.push_back(p);
         }
-        const int spark = Pick(9);
+        const int spark = Pick(9 * scale_);
         for (int j = 0; j < spark; ++j) {
             TSparkPicon p;
             p.Position = Rare(2, 1);
             p.Frequency = Pick(2);
             p.Polarization = static_cast<uint8_t>(Rare(2, Pick(2)));
-            p.Sid = Pick(2);
+            p.Sid = Pick(2 * scale_);
             p.FileName = "s" + std::to_string(j);
             t.SparkPiconList.push_back(p);
         }
@@ -82,6 +83,7 @@ public:
 private:
     static constexpr const char* kNames[] = {"X", "X4", "X HD", "Y", "x", "", "Y"};
     std::mt19937 rng_;
+    int scale_;
 };
 
 std::string Dump(const ParseTables& t) {
@@ -157,10 +159,11 @@ struct Tally {
 
 constexpr int kTables = 20000;
 
-void ExpectSameAfterEveryPass(uint32_t seed, const std::vector<uint8_t>& fixedOrder) {
-    RandomTables random(seed);
+void ExpectSameAfterEveryPass(uint32_t seed, const std::vector<uint8_t>& fixedOrder,
+                              int tables = kTables, int scale = 1) {
+    RandomTables random(seed, scale);
     Tally tally;
-    for (int n = 0; n < kTables; ++n) {
+    for (int n = 0; n < tables; ++n) {
         ParseTables want = random.Next();
         ParseTables got = want;
         const std::string before = Dump(want);
@@ -180,6 +183,7 @@ void ExpectSameAfterEveryPass(uint32_t seed, const std::vector<uint8_t>& fixedOr
         }
         tally.Add(want);
     }
+    if (scale != 1) return;
     // The random tables must keep exercising the rules that the comparison is about.
     EXPECT_GT(tally.served, kTables);
     EXPECT_GT(tally.shared, kTables / 10);
@@ -193,6 +197,12 @@ TEST(MatchingDifferential, E2PiconsFirst) { ExpectSameAfterEveryPass(1, {1, 2, 3
 TEST(MatchingDifferential, SparkPiconsFirst) { ExpectSameAfterEveryPass(2, {5, 6, 1, 2, 3, 4}); }
 
 TEST(MatchingDifferential, AnySequenceOfPassNumbers) { ExpectSameAfterEveryPass(3, {}); }
+
+// Wider tables, where many groups of equal keys live side by side.
+TEST(MatchingDifferential, WiderTablesBothOrders) {
+    ExpectSameAfterEveryPass(5, {1, 2, 3, 4, 5, 6}, 300, 5);
+    ExpectSameAfterEveryPass(6, {5, 6, 1, 2, 3, 4}, 300, 5);
+}
 
 TEST(MatchingDifferential, NotesOnRandomTables) {
     RandomTables random(4);
