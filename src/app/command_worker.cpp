@@ -29,9 +29,9 @@ void CommandWorker::Export(bool resize) {
             emit ExportProgress(done, total);
             return !cancelled_.load();
         });
-        emit ExportDone(QString::fromStdString(ExportSummary(result)), {});
+        emit ExportDone(QString::fromStdString(ExportSummary(result)), ExportSucceeded(result), {});
     } catch (const std::exception& e) {
-        emit ExportDone({}, QString::fromUtf8(e.what()));
+        emit ExportDone({}, false, QString::fromUtf8(e.what()));
     }
 }
 

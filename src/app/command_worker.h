@@ -25,7 +25,8 @@ signals:
     // error is empty when the command ran to its end.
     void ParseDone(const QString& error);
     void ExportProgress(int done, int total);
-    void ExportDone(const QString& summary, const QString& error);
+    // succeeded: every file written, nothing skipped or cancelled.
+    void ExportDone(const QString& summary, bool succeeded, const QString& error);
 
 private:
     ParseTables& tables_;

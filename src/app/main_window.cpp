@@ -105,17 +105,25 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
         progress_->setValue(done);
     });
     connect(worker_, &CommandWorker::ExportDone, this,
-            [this](const QString& summary, const QString& error) {
+            [this](const QString& summary, bool succeeded, const QString& error) {
                 if (progress_) {
                     progress_->hide();
                     progress_->deleteLater();
                     progress_ = nullptr;
                 }
                 SetBusy(false);
-                if (error.isEmpty())
-                    Message(summary.toStdString());
-                else
+                if (!error.isEmpty()) {
                     ErrorBox(error);
+                    return;
+                }
+                // A long list of skipped pictures goes into the details, the box stays small.
+                constexpr int kShownLines = 12;
+                const QStringList lines = summary.split(QLatin1Char('\n'));
+                QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning,
+                                windowTitle(), lines.mid(0, kShownLines).join(QLatin1Char('\n')),
+                                QMessageBox::Ok, this);
+                if (lines.size() > kShownLines) box.setDetailedText(summary);
+                box.exec();
             });
     workerThread_.start();
 

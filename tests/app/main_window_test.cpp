@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -404,6 +405,39 @@ private slots:
         QTRY_VERIFY(!message.isEmpty());
         ExportOptions options;
         QCOMPARE(message, Q(ExportSummary(RunSparkExport(window_->Tables(), options))));
+        QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
+    }
+
+    void exportWritesPicons() {
+        QImage picture(220, 132, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(QDir().mkpath(Path("E2_Picon")));
+        QVERIFY(picture.save(Path("E2_Picon/plate.jpg")));
+        QVERIFY(QDir().mkpath(Path("to_Korvex")));
+        ParseTables& t = window_->Tables();
+        Ttp tp;
+        tp.TpKey = 10;
+        tp.SatKey = 1;
+        tp.Longitude = 192;
+        tp.Frequency = 12073;
+        tp.Polarization = 'V';
+        t.TpList = {tp};
+        TChanel c;
+        c.SatKey = 1;
+        c.TpKey = 10;
+        c.Sid = 0x1B1C;
+        c.HasPicon = true;
+        c.PiconFile = Path("E2_Picon/plate.jpg").toStdString();
+        t.ChanelList = {c};
+        QString message;
+        AnswerMessageBox(&message);
+        QMetaObject::invokeMethod(window_.get(), "Button8Click", Qt::QueuedConnection);
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY2(message.startsWith(QStringLiteral("Конвертирование пиконов успешно завершено!")),
+                 qPrintable(message));
+        const QImage written(Path("to_Korvex/0_0_0_C0_2F29_1_1B1C.jpg"));
+        QCOMPARE(written.size(), QSize(204, 126));  // the resize box is ticked at start
+        QVERIFY(!window_->findChild<QProgressDialog*>());
         QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
     }
 };
