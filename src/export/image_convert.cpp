@@ -17,6 +17,10 @@
 #include <random>
 #include <system_error>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace picon {
 
 namespace {
@@ -289,57 +293,98 @@ AxisTaps AreaTaps(int32_t source, int32_t target) {
     return taps;
 }
 
-uint8_t ToByte(float value) {
-    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+// Adds one source row, its colour weighted by its alpha, times w to sum (four floats per
+// pixel: red, green and blue times alpha, and alpha). The products of colour and alpha are
+// exact integers, so both forms below give the same sums.
+void AddWeightedRow(const uint8_t* in, int32_t width, float w, float* sum) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    const __m128 weight = _mm_set1_ps(w);
+    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
+        const __m128i pixels =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), zero);
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+        const __m128i colour = _mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne);
+        const __m128i weighted = _mm_mullo_epi16(colour, alpha);  // at most 255 x 255
+        const __m128 first = _mm_cvtepi32_ps(_mm_unpacklo_epi16(weighted, zero));
+        const __m128 second = _mm_cvtepi32_ps(_mm_unpackhi_epi16(weighted, zero));
+        _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(weight, first)));
+        _mm_storeu_ps(sum + 4, _mm_add_ps(_mm_loadu_ps(sum + 4), _mm_mul_ps(weight, second)));
+    }
+#endif
+    for (; x < width; ++x, in += 4, sum += 4) {
+        const unsigned a = in[3];
+        sum[0] += w * static_cast<float>(in[0] * a);
+        sum[1] += w * static_cast<float>(in[1] * a);
+        sum[2] += w * static_cast<float>(in[2] * a);
+        sum[3] += w * static_cast<float>(a);
+    }
+}
+
+// One target pixel from count pixels of a row of AddWeightedRow sums: the colour is the
+// alpha-weighted average, so transparent pixels lend it nothing. A fully transparent pixel
+// has no colour to average; it stays black.
+void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out) {
+#ifdef __SSE2__
+    __m128 sum = _mm_setzero_ps();
+    for (int32_t k = 0; k < count; ++k, px += 4) {
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px)));
+    }
+    const __m128 alpha = _mm_shuffle_ps(sum, sum, 0xFF);
+    const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+    const __m128 transparent = _mm_cmple_ps(alpha, _mm_setzero_ps());
+    __m128 value = _mm_div_ps(sum, alpha);
+    value = _mm_or_ps(_mm_and_ps(value, colourLanes), _mm_andnot_ps(colourLanes, alpha));
+    value = _mm_andnot_ps(_mm_and_ps(transparent, colourLanes), value);
+    value = _mm_min_ps(_mm_add_ps(value, _mm_set1_ps(0.5f)), _mm_set1_ps(255.0f));
+    const __m128i whole = _mm_cvttps_epi32(value);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, whole), whole);
+    const int packed = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out, &packed, 4);
+#else
+    // Values are never negative here, so adding a half and truncating rounds to nearest.
+    auto ToByte = [](float value) { return static_cast<uint8_t>(std::min(value + 0.5f, 255.0f)); };
+    float r = 0, g = 0, b = 0, a = 0;
+    for (int32_t k = 0; k < count; ++k, px += 4) {
+        r += w[k] * px[0];
+        g += w[k] * px[1];
+        b += w[k] * px[2];
+        a += w[k] * px[3];
+    }
+    out[0] = out[1] = out[2] = 0;
+    if (a > 0.0f) {
+        out[0] = ToByte(r / a);
+        out[1] = ToByte(g / a);
+        out[2] = ToByte(b / a);
+    }
+    out[3] = ToByte(a);
+#endif
 }
 
 PngPicture ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight) {
     const AxisTaps across = AreaTaps(source.Width, newWidth);
     const AxisTaps down = AreaTaps(source.Height, newHeight);
-
-    // Across first: every source row becomes newWidth pixels of alpha-weighted colour and alpha.
-    const size_t rowFloats = static_cast<size_t>(newWidth) * 4;
-    std::vector<float> narrow(rowFloats * source.Height);
-    for (int32_t y = 0; y < source.Height; ++y) {
-        const uint8_t* in = source.Row(y);
-        float* out = narrow.data() + rowFloats * y;
-        for (int32_t x = 0; x < newWidth; ++x) {
-            float r = 0, g = 0, b = 0, a = 0;
-            const uint8_t* p = in + static_cast<size_t>(across.first[x]) * 4;
-            const float* w = across.weights.data() + across.offset[x];
-            for (int32_t k = 0; k < across.count[x]; ++k, p += 4) {
-                const float wa = w[k] * p[3];
-                r += wa * p[0];
-                g += wa * p[1];
-                b += wa * p[2];
-                a += wa;
-            }
-            out[4 * x] = r;
-            out[4 * x + 1] = g;
-            out[4 * x + 2] = b;
-            out[4 * x + 3] = a;
-        }
-    }
-
     PngPicture result = MakeRgbaPicture(newWidth, newHeight);
-    std::vector<float> sum(rowFloats);
+
+    // Each target row first averages its source rows into one row of alpha-weighted colour
+    // and alpha, then averages that row across.
+    const size_t wide = static_cast<size_t>(source.Width) * 4;
+    std::vector<float> rowsAveraged(wide);
     for (int32_t y = 0; y < newHeight; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        const float* w = down.weights.data() + down.offset[y];
+        float* sum = rowsAveraged.data();
+        std::fill(sum, sum + wide, 0.0f);
+        const float* weights = down.weights.data() + down.offset[y];
         for (int32_t k = 0; k < down.count[y]; ++k) {
-            const float* in = narrow.data() + rowFloats * (down.first[y] + k);
-            for (size_t i = 0; i < rowFloats; ++i) sum[i] += w[k] * in[i];
+            AddWeightedRow(source.Row(down.first[y] + k), source.Width, weights[k], sum);
         }
+
         uint8_t* out = result.Row(y);
-        for (int32_t x = 0; x < newWidth; ++x) {
-            const float a = sum[4 * x + 3];
-            // A fully transparent pixel has no colour to average; it stays black.
-            if (a > 0.0f) {
-                out[4 * x] = ToByte(sum[4 * x] / a);
-                out[4 * x + 1] = ToByte(sum[4 * x + 1] / a);
-                out[4 * x + 2] = ToByte(sum[4 * x + 2] / a);
-            }
-            out[4 * x + 3] = ToByte(a);
+        for (int32_t x = 0; x < newWidth; ++x, out += 4) {
+            const float* px = sum + static_cast<size_t>(across.first[x]) * 4;
+            AverageAcross(px, across.weights.data() + across.offset[x], across.count[x], out);
         }
     }
     return result;

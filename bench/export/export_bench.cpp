@@ -1,0 +1,308 @@
+// Picons per second of the Spark export beside the floor (decoding one PNG and encoding one
+// JPEG, nothing else) and beside ImageMagick and libvips doing the same conversion: 2,000
+// generated RGBA PNG picons flattened on white and written as 204 x 126 JPEGs at quality 90.
+//
+// PICON_BENCH_DIR  where the picons are generated (default: a folder in the temporary folder)
+// PICON_BENCH_CORES the "all cores" count (default: every core the process may use)
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "export/image_convert.h"
+#include "export/spark_export.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPicons = 2000;
+
+struct Size {
+    int width;
+    int height;
+};
+constexpr Size kSizes[] = {{400, 240}, {220, 132}};
+
+int AllCores() {
+    if (const char* cores = std::getenv("PICON_BENCH_CORES")) return std::max(1, std::atoi(cores));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+fs::path BenchDir() {
+    if (const char* dir = std::getenv("PICON_BENCH_DIR")) return dir;
+    return fs::temp_directory_path() / "picon-export-bench";
+}
+
+void AppendBytes(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+bool WritePngGuarded(png_structp png, png_infop info, int width, int height, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// A logo as picon collections have them: a rounded plate with transparent corners, a soft
+// shadow, a coloured disc and a band of stripes, each picon in its own colours.
+std::vector<uint8_t> MakePicon(int index, int width, int height) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    const float radius = height * 0.18f;
+    const uint8_t hue = static_cast<uint8_t>(index * 47);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            const float cx = std::max({radius - x, 0.0f, x - (width - 1 - radius)});
+            const float cy = std::max({radius - y, 0.0f, y - (height - 1 - radius)});
+            const float outside = std::sqrt(cx * cx + cy * cy) - radius;
+            const float plate = std::clamp(0.5f - outside, 0.0f, 1.0f);
+            const float dx = x - width * 0.33f, dy = y - height * 0.5f;
+            const float disc = std::clamp(height * 0.3f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const bool stripe = x > width / 2 && (y / 6) % 2 == 0 && y > height / 4 &&
+                                y < height * 3 / 4 && x < width - width / 10;
+            p[0] = static_cast<uint8_t>(hue * (1 - disc) + 250 * disc);
+            p[1] = static_cast<uint8_t>((x * 255 / width) * (1 - disc) + 220 * disc);
+            p[2] = stripe ? 255 : static_cast<uint8_t>(255 - y * 255 / height);
+            p[3] = static_cast<uint8_t>(255 * plate);
+        }
+    }
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y) rows[y] = &rgba[static_cast<size_t>(y) * width * 4];
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
+    const bool ok = WritePngGuarded(png, info, width, height, rows.data());
+    png_destroy_write_struct(&png, &info);
+    if (!ok) throw std::runtime_error("cannot write a picon");
+    return out;
+}
+
+fs::path SourceDir(Size size) {
+    return BenchDir() / ("src-" + std::to_string(size.width) + "x" + std::to_string(size.height));
+}
+
+fs::path PiconPath(Size size, int i) {
+    return SourceDir(size) / ("1_0_1_" + std::to_string(i) + "_3EF_1_C00000_0_0_0.png");
+}
+
+void GenerateOnce(Size size) {
+    const fs::path dir = SourceDir(size);
+    if (fs::exists(dir / "complete")) return;
+    fs::create_directories(dir);
+    for (int i = 0; i < kPicons; ++i) {
+        const std::vector<uint8_t> png = MakePicon(i, size.width, size.height);
+        std::ofstream(PiconPath(size, i), std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()),
+                   static_cast<std::streamsize>(png.size()));
+    }
+    std::ofstream(dir / "complete") << kPicons << "\n";
+}
+
+fs::path FreshOutput(const std::string& name) {
+    const fs::path dir = BenchDir() / ("out-" + name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// ---- the floor: one libpng decode and one libjpeg encode ------------------------------------
+
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
+    auto* in = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (in->size - in->position < length) png_error(png, "truncated");
+    std::memcpy(out, in->data + in->position, length);
+    in->position += length;
+}
+
+bool DecodeGuarded(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+void Floor(benchmark::State& state, Size size) {
+    GenerateOnce(size);
+    std::ifstream in(PiconPath(size, 7), std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.width) * size.height * 4);
+    std::vector<png_bytep> rows(size.height);
+    for (int y = 0; y < size.height; ++y)
+        rows[y] = &pixels[static_cast<size_t>(y) * size.width * 4];
+
+    for (auto _ : state) {
+        MemoryReader reader{file.data(), file.size(), 0};
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_read_fn(png, &reader, ReadFromMemory);
+        const bool ok = DecodeGuarded(png, info, rows.data());
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (!ok) state.SkipWithError("decode failed");
+
+        // The encoder reads the decoded RGBA rows as they are (alpha ignored), at picon size.
+        jpeg_compress_struct cinfo{};
+        jpeg_error_mgr errors{};
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&cinfo);
+        unsigned char* buffer = nullptr;
+        unsigned long length = 0;
+        jpeg_mem_dest(&cinfo, &buffer, &length);
+        cinfo.image_width = picon::kSparkPiconWidth;
+        cinfo.image_height = picon::kSparkPiconHeight;
+        cinfo.input_components = 4;
+        cinfo.in_color_space = JCS_EXT_RGBX;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        cinfo.dct_method = JDCT_FLOAT;
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW row = rows[cinfo.next_scanline];
+            jpeg_write_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        benchmark::DoNotOptimize(length);
+        std::free(buffer);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- the export ---------------------------------------------------------------------------
+
+void Export(benchmark::State& state, Size size, bool allCores) {
+    GenerateOnce(size);
+    const std::string name = "korvex-" + std::to_string(size.width) + (allCores ? "-all" : "-one");
+    const fs::path base = FreshOutput(name);
+    picon::ParseTables tables;
+    tables.BaseDir = base.string() + "/";
+    picon::Ttp tp;
+    tp.TpKey = 1;
+    tp.SatKey = 1;
+    tp.Longitude = 192;
+    tp.Frequency = 12073;
+    tp.Polarization = 'H';
+    tables.TpList.push_back(tp);
+    for (int i = 0; i < kPicons; ++i) {
+        picon::TChanel chanel;
+        chanel.SatKey = 1;
+        chanel.TpKey = 1;
+        chanel.Sid = i + 1;
+        chanel.HasPicon = true;
+        chanel.PiconFile = PiconPath(size, i).string();
+        tables.ChanelList.push_back(chanel);
+    }
+    picon::ExportOptions options;
+    options.resize = true;
+    options.threads = allCores ? AllCores() : 1;
+    for (auto _ : state) {
+        const picon::ExportResult result = picon::RunSparkExport(tables, options);
+        if (result.written != kPicons) state.SkipWithError(picon::ExportSummary(result).c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * kPicons);
+    state.counters["threads"] = options.threads;
+}
+
+// ---- the peers ------------------------------------------------------------------------------
+
+// Runs `command` over the picons in `parallel` processes of one thread each, through xargs.
+void RunPeer(benchmark::State& state, Size size, bool allCores, const std::string& peer,
+             const std::string& command) {
+    GenerateOnce(size);
+    const int processes = allCores ? AllCores() : 1;
+    const fs::path out = FreshOutput(peer + "-" + std::to_string(size.width));
+    const std::string list = (BenchDir() / ("list-" + std::to_string(size.width))).string();
+    {
+        std::ofstream files(list);
+        for (int i = 0; i < kPicons; ++i) files << PiconPath(size, i).string() << "\n";
+    }
+    const std::string shell = "xargs -a '" + list + "' -P " + std::to_string(processes) + " -n " +
+                              std::to_string((kPicons + processes - 1) / processes) + " " +
+                              command + " '" + out.string() + "'";
+    for (auto _ : state) {
+        if (std::system(shell.c_str()) != 0) state.SkipWithError(("failed: " + shell).c_str());
+    }
+    size_t written = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(out)) ++written;
+    if (written != kPicons) state.SkipWithError("the peer did not write every picon");
+    state.SetItemsProcessed(state.iterations() * kPicons);
+    state.counters["threads"] = processes;
+}
+
+void ImageMagick(benchmark::State& state, Size size, bool allCores) {
+    // mogrify takes its files after the options; the output folder goes in through -path.
+    RunPeer(state, size, allCores, "imagemagick",
+            "sh -c 'MAGICK_THREAD_LIMIT=1 exec mogrify -path \"$0\" -format jpg -background white "
+            "-alpha remove -alpha off -resize 204x126! -quality 90 -sampling-factor 2x2,1x1,1x1 "
+            "\"$@\"'");
+}
+
+void Vips(benchmark::State& state, Size size, bool allCores) {
+    RunPeer(state, size, allCores, "vips",
+            "sh -c 'VIPS_CONCURRENCY=1 exec vipsthumbnail --size 204x126! "
+            "-o \"$0/%s.jpg[Q=90,background=255,strip]\" \"$@\"'");
+}
+
+void Register() {
+    for (const Size size : kSizes) {
+        const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
+        benchmark::RegisterBenchmark(("Floor/" + tag).c_str(), Floor, size)
+            ->Unit(benchmark::kMicrosecond);
+        for (const bool all : {false, true}) {
+            const std::string cores = all ? "/all_cores" : "/one_core";
+            benchmark::RegisterBenchmark(("Export/" + tag + cores).c_str(), Export, size, all)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(3);
+            benchmark::RegisterBenchmark(("ImageMagick/" + tag + cores).c_str(), ImageMagick, size,
+                                         all)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+            benchmark::RegisterBenchmark(("Vips/" + tag + cores).c_str(), Vips, size, all)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
