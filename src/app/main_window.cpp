@@ -122,6 +122,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
                 QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning,
                                 windowTitle(), lines.mid(0, kShownLines).join(QLatin1Char('\n')),
                                 QMessageBox::Ok, this);
+                box.setTextFormat(Qt::PlainText);
                 if (lines.size() > kShownLines) box.setDetailedText(summary);
                 box.exec();
             });
@@ -161,12 +162,17 @@ void TfPiconConverter::ShowPage(int index) {
 void TfPiconConverter::SetStatus(const QString& text) { statusPanel_->setText(text); }
 
 void TfPiconConverter::Message(std::string_view text) {
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), Q(text), QMessageBox::Ok, this);
+    // The messages break their lines with a bare carriage return, which Qt would draw as a
+    // blank.
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(),
+                    Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void TfPiconConverter::ErrorBox(const QString& text) {
     QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);  // file names and channel names are not markup
     box.exec();
 }
 

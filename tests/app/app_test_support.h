@@ -23,6 +23,11 @@ inline QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A message as its box shows it: the bare carriage return breaks the line.
+inline QString Shown(std::string_view message) {
+    return Q(message).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 // Calls answer with the modal dialog once one is open; answer returns false while the
 // dialog it waits for is not there yet.
 inline void WhenModal(std::function<bool(QWidget*)> answer, int tries = 500) {

@@ -274,7 +274,7 @@ private slots:
         QString message;
         AnswerMessageBox(&message);
         ClickTab(window_.get(), 2);
-        QCOMPARE(message, Q(kNotParsedMessage));
+        QCOMPARE(message, Shown(kNotParsedMessage));
         QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 1);
     }
 
@@ -383,7 +383,7 @@ private slots:
             QString message;
             AnswerMessageBox(&message);
             Click(window_.get(), name);
-            QCOMPARE(message, Q(kNotParsedMessage));
+            QCOMPARE(message, Shown(kNotParsedMessage));
         }
         QVERIFY(memo->toPlainText().isEmpty());
 
