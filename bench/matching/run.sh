@@ -5,7 +5,9 @@ set -euo pipefail
 build=${1:-build-bench}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-taskset -c 0 "$build/bench/matching/matching_bench" --benchmark_repetitions=5 \
+# One core: the first one this process may run on.
+cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
+taskset -c "$cpu" "$build/bench/matching/matching_bench" --benchmark_repetitions=5 \
   --benchmark_report_aggregates_only=true --benchmark_out="$out" --benchmark_out_format=json
 jq -r '
   [.benchmarks[] | select(.aggregate_name == "median") | {key: .run_name, value: .real_time}]
