@@ -7,7 +7,8 @@
 
 namespace picon {
 
-// Runs pass 1 to 6 over the tables; any other number does nothing.
+// Runs pass 1 to 6 over the tables; any other number does nothing. A channel whose
+// transponder is not in TpList has no keys to compare and takes part in no pass.
 void MatchPass(ParseTables& tables, uint8_t pass);
 
 }  // namespace picon
