@@ -20,7 +20,6 @@ void CommandWorker::Parse(const QString& priorityText) {
 }
 
 void CommandWorker::Export(bool resize) {
-    cancelled_ = false;
     try {
         ExportOptions options;
         options.resize = resize;

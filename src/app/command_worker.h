@@ -13,8 +13,9 @@ class CommandWorker : public QObject {
     Q_OBJECT
 public:
     explicit CommandWorker(ParseTables& tables) : tables_(tables) {}
-    // Safe from any thread; the export stops after the picon it is writing.
-    void CancelExport() { cancelled_ = true; }
+    // Safe from any thread; a cancelled export stops after the file it is writing. Set back
+    // to false before an export is queued, so that an early cancel is not lost.
+    void SetExportCancelled(bool cancelled) { cancelled_ = cancelled; }
 
 public slots:
     void Parse(const QString& priorityText);

@@ -135,7 +135,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
 TfPiconConverter::~TfPiconConverter() {
     // A command still running finishes (an export stops at its next picon) before the
     // tables it works on go away.
-    if (worker_) worker_->CancelExport();
+    if (worker_) worker_->SetExportCancelled(true);
     workerThread_.quit();
     workerThread_.wait();
 }
@@ -219,8 +219,10 @@ void TfPiconConverter::Button8Click() {
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setMinimumDuration(0);
-    connect(progress_, &QProgressDialog::canceled, this, [w = worker_] { w->CancelExport(); });
+    connect(progress_, &QProgressDialog::canceled, this,
+            [w = worker_] { w->SetExportCancelled(true); });
     progress_->show();
+    worker_->SetExportCancelled(false);
     const bool resize = ui_->CB_Convert->isChecked();
     QMetaObject::invokeMethod(
         worker_, [w = worker_, resize] { w->Export(resize); }, Qt::QueuedConnection);
