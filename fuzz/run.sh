@@ -18,17 +18,29 @@ if [[ ${#harnesses[@]} -eq 0 ]]; then
   exit 1
 fi
 
+# The dictionary of the input format a harness reads, if it has one.
+dictionary() {
+  case $1 in
+    fuzz_tag_scanner | fuzz_tv_prog | fuzz_sat_xml) echo "$here/dict/receiver_xml.dict" ;;
+    fuzz_png) echo "$here/dict/png.dict" ;;
+    fuzz_jpeg_resize) echo "$here/dict/jpeg.dict" ;;
+  esac
+}
+
 # One result file per harness: its exit status.
 pids=()
 for h in "${harnesses[@]}"; do
   name=$(basename "$h")
+  dict=$(dictionary "$name")
+  options=()
+  if [[ -n $dict ]]; then options+=(-dict="$dict"); fi
   mkdir -p "$work/$name/corpus" "$work/$name/artifacts"
   if [[ -d "$here/corpus/$name" ]]; then cp -r "$here/corpus/$name/." "$work/$name/corpus/"; fi
   (
     cd "$work/$name"
     rc=0
     "$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$work/$name/artifacts/" corpus > log 2>&1 || rc=$?
+      "${options[@]}" -artifact_prefix="$work/$name/artifacts/" corpus > log 2>&1 || rc=$?
     echo $rc > rc
   ) &
   pids+=($!)
