@@ -364,10 +364,10 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
 #endif
 }
 
-PngPicture ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight) {
+// Every target pixel is written, so the target's earlier content does not matter.
+void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, PngPicture& result) {
     const AxisTaps across = AreaTaps(source.Width, newWidth);
     const AxisTaps down = AreaTaps(source.Height, newHeight);
-    PngPicture result = MakeRgbaPicture(newWidth, newHeight);
 
     // Each target row first averages its source rows into one row of alpha-weighted colour
     // and alpha, then averages that row across.
@@ -387,11 +387,10 @@ PngPicture ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHei
             AverageAcross(px, across.weights.data() + across.offset[x], across.count[x], out);
         }
     }
-    return result;
 }
 
-PngPicture ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t newHeight) {
-    PngPicture result = MakeRgbaPicture(newWidth, newHeight);
+void ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t newHeight,
+                   PngPicture& result) {
     for (int32_t y = 0; y < newHeight; ++y) {
         const int64_t sy = (2 * static_cast<int64_t>(y) + 1) * source.Height / (2 * newHeight);
         const uint8_t* in = source.Row(static_cast<int32_t>(sy));
@@ -401,7 +400,6 @@ PngPicture ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t new
             std::memcpy(out + 4 * x, in + 4 * sx, 4);
         }
     }
-    return result;
 }
 
 void CheckPictureSize(int32_t width, int32_t height) {
@@ -414,35 +412,57 @@ void CheckPictureSize(int32_t width, int32_t height) {
 
 }  // namespace
 
-PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
+// Makes the picture an RGBA one of this size, keeping its pixel memory where it can.
+void ShapeRgba(PngPicture& picture, int32_t width, int32_t height) {
     CheckPictureSize(width, height);
-    PngPicture picture;
     picture.Width = width;
     picture.Height = height;
     picture.ColorType = kPngRgba;
     picture.BitDepth = 8;
     picture.RowBytes = static_cast<size_t>(width) * 4;
-    picture.Pixels.assign(picture.RowBytes * height, 0);
+    picture.Pixels.resize(picture.RowBytes * height);
+    picture.Palette.clear();
+    picture.HasTransparency = false;
+    picture.Transparency.clear();
+}
+
+PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
+    PngPicture picture;
+    ShapeRgba(picture, width, height);
     return picture;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) throw PiconError(SystemText(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
+    size_t got = 0;
+    for (;;) {
+        // Room for the whole of a picon file at the first read, more for larger files.
+        bytes.resize(std::max<size_t>(bytes.size() * 2, 65536));
+        got += std::fread(bytes.data() + got, 1, bytes.size() - got, file);
+        if (got < bytes.size()) break;
     }
+    bytes.resize(got);
     const bool failed = std::ferror(file) != 0;
     const int error = errno;
     std::fclose(file);
     if (failed) throw PiconError(SystemText(error));
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    ReadWholeFile(path, bytes);
     return bytes;
 }
 
 PngPicture DecodePng(const uint8_t* data, size_t size) {
+    PngPicture picture;
+    DecodePng(data, size, picture);
+    return picture;
+}
+
+void DecodePng(const uint8_t* data, size_t size, PngPicture& picture) {
     PngReadState state{data, size, 0, false, {}};
     PngReader reader(&state);
     png_set_read_fn(reader.png(), &state, PngRead);
@@ -456,7 +476,9 @@ PngPicture DecodePng(const uint8_t* data, size_t size) {
         ThrowTooLarge(header.width, header.height);
     }
 
-    PngPicture picture;
+    picture.Palette.clear();
+    picture.HasTransparency = false;
+    picture.Transparency.clear();
     picture.Width = static_cast<int32_t>(header.width);
     picture.Height = static_cast<int32_t>(header.height);
     picture.ColorType = header.colorType;
@@ -485,7 +507,6 @@ PngPicture DecodePng(const uint8_t* data, size_t size) {
             picture.Transparency.assign(alpha, alpha + alphaCount);
         }
     }
-    return picture;
 }
 
 PngPicture LoadPngFile(const std::string& path) {
@@ -550,17 +571,30 @@ void ConvertToRgba(PngPicture& picture) {
     picture = std::move(rgba);
 }
 
-PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
-                     uint8_t stretchMode) {
+void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
+               PngPicture& target) {
     if (!source.IsRgba8()) throw PiconError("Only an 8-bit RGBA picture can be resized.");
-    if (newWidth == source.Width && newHeight == source.Height) return source;
-    CheckPictureSize(newWidth, newHeight);
-    return stretchMode == 0 ? ResizeNearest(source, newWidth, newHeight)
-                            : ResizeArea(source, newWidth, newHeight);
+    if (newWidth == source.Width && newHeight == source.Height) {
+        target = source;
+        return;
+    }
+    ShapeRgba(target, newWidth, newHeight);
+    if (stretchMode == 0) {
+        ResizeNearest(source, newWidth, newHeight, target);
+    } else {
+        ResizeArea(source, newWidth, newHeight, target);
+    }
 }
 
-std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(picture.Width) * picture.Height * 3);
+PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
+                     uint8_t stretchMode) {
+    PngPicture target;
+    ResizePng(source, newWidth, newHeight, stretchMode, target);
+    return target;
+}
+
+void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb) {
+    rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
     uint8_t* out = rgb.data();
     for (int32_t y = 0; y < picture.Height; ++y) {
         const uint8_t* in = picture.Row(y);
@@ -572,19 +606,28 @@ std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
             out[2] = static_cast<uint8_t>((in[2] * a + white) >> 8);
         }
     }
+}
+
+std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
+    std::vector<uint8_t> rgb;
+    FlattenOnWhite(picture, rgb);
     return rgb;
 }
 
-std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height) {
+void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg) {
     JpegEncodeState state{};
     InitJpegErrors(&state.errors);
     const bool ok = EncodeJpegGuarded(&state, rgb, width, height);
-    std::vector<uint8_t> bytes;
-    if (ok) bytes.assign(state.output, state.output + state.outputSize);
+    if (ok) jpeg.assign(state.output, state.output + state.outputSize);
     if (state.created) jpeg_destroy_compress(&state.cinfo);
     std::free(state.output);
     if (!ok) throw PiconError(state.errors.message);
-    return bytes;
+}
+
+std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height) {
+    std::vector<uint8_t> jpeg;
+    EncodeJpeg(rgb, width, height, jpeg);
+    return jpeg;
 }
 
 RgbImage DecodeJpeg(const uint8_t* data, size_t size) {

@@ -68,6 +68,10 @@ PngPicture MakeRgbaPicture(int32_t width, int32_t height);
 PngPicture LoadPngFile(const std::string& path);
 PngPicture DecodePng(const uint8_t* data, size_t size);
 
+// The forms below write into the caller's objects and keep their memory, so that an export
+// of thousands of picons does not take and give back pixel memory for each of them.
+void DecodePng(const uint8_t* data, size_t size, PngPicture& picture);
+
 // Replaces the picture by its 8-bit RGBA form. 16-bit samples count by their high byte; the
 // tRNS chunk of a grey or RGB picture is not used. A palette index beyond the PLTE entries
 // throws "There is no such palette entry." and leaves the picture as it was.
@@ -79,13 +83,17 @@ void ConvertToRgba(PngPicture& picture);
 // size the result equals the source.
 PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
                      uint8_t stretchMode);
+void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
+               PngPicture& target);
 
 // The RGB bytes of an RGBA picture drawn on white: (c * a + 255 * (255 - a) + 255) div 256.
 std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture);
+void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb);
 
 // Baseline JPEG at quality 90, YCbCr 2x2/1x1/1x1, standard Huffman tables, no restart markers,
 // floating-point DCT, JFIF 1.01 with density unit 0 and density 1 x 1.
 std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height);
+void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg);
 
 // Writes the bytes under a temporary name in the target's folder and renames it into place,
 // so the target is either its old self or complete. Fails with "Cannot create file ...".
@@ -112,5 +120,6 @@ void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath
 
 // Whole file contents; throws PiconError naming the cause.
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace picon

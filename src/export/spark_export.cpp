@@ -54,29 +54,45 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
+// What one worker reuses from picon to picon.
+struct Buffers {
+    std::vector<uint8_t> file;
+    PngPicture picture;
+    PngPicture resized;
+    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> jpeg;
+};
+
 // The bytes of the picon's file in to_Korvex/, always made from the source itself.
-std::vector<uint8_t> MakeSparkFile(const Candidate& candidate, bool resize) {
-    std::vector<uint8_t> bytes = ReadWholeFile(candidate.source);
+const std::vector<uint8_t>& MakeSparkFile(const Candidate& candidate, bool resize,
+                                          Buffers& buffers) {
+    ReadWholeFile(candidate.source, buffers.file);
     if (candidate.kind == PiconKind::Jpeg) {
-        return resize ? ResizeJpeg(bytes.data(), bytes.size()) : bytes;
+        if (!resize) return buffers.file;
+        buffers.jpeg = ResizeJpeg(buffers.file.data(), buffers.file.size());
+        return buffers.jpeg;
     }
-    PngPicture picture = DecodePng(bytes.data(), bytes.size());
-    bytes = {};
+    PngPicture& picture = buffers.picture;
+    DecodePng(buffers.file.data(), buffers.file.size(), picture);
     ConvertToRgba(picture);
-    const PngPicture resized = resize ? ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1)
-                                      : ResizePng(picture, picture.Width, picture.Height, 1);
-    const std::vector<uint8_t> rgb = FlattenOnWhite(resized);
-    return EncodeJpeg(rgb.data(), resized.Width, resized.Height);
+    if (resize) {
+        ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1, buffers.resized);
+    } else {
+        ResizePng(picture, picture.Width, picture.Height, 1, buffers.resized);
+    }
+    FlattenOnWhite(buffers.resized, buffers.rgb);
+    EncodeJpeg(buffers.rgb.data(), buffers.resized.Width, buffers.resized.Height, buffers.jpeg);
+    return buffers.jpeg;
 }
 
 // The latest channel whose picon converts decides the file, as if each channel in turn had
 // overwritten it; the earlier ones are still converted so that a damaged picon is reported
 // whatever channel it belongs to.
-Outcome ExportTarget(const Target& target, bool resize) {
+Outcome ExportTarget(const Target& target, bool resize, Buffers& buffers) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
         try {
-            const std::vector<uint8_t> bytes = MakeSparkFile(*it, resize);
+            const std::vector<uint8_t>& bytes = MakeSparkFile(*it, resize, buffers);
             if (!outcome.written) {
                 WriteFileReplacing(target.path, bytes);
                 outcome.written = true;
@@ -148,9 +164,10 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     size_t done = 0;
 
     if (threads == 1) {
+        Buffers buffers;
         while (!cancel && next < targets.size()) {
             const size_t i = next++;
-            outcomes[i] = ExportTarget(targets[i], options.resize);
+            outcomes[i] = ExportTarget(targets[i], options.resize, buffers);
             ++done;
             if (progress && !progress(static_cast<int>(done), total)) cancel = true;
         }
@@ -160,11 +177,12 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         std::condition_variable changed;
         int running = threads;
         auto work = [&] {
+            Buffers buffers;
             for (;;) {
                 if (cancel) break;
                 const size_t i = next++;
                 if (i >= targets.size()) break;
-                outcomes[i] = ExportTarget(targets[i], options.resize);
+                outcomes[i] = ExportTarget(targets[i], options.resize, buffers);
                 std::lock_guard lock(mutex);
                 ++done;
                 changed.notify_one();
