@@ -177,7 +177,9 @@ struct JpegEncodeState {
     bool created;
 };
 
-bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, int32_t height) {
+// components is 3 for RGB rows, 4 for RGBX rows whose fourth byte is not looked at.
+bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, int32_t height,
+                       int components) {
     if (setjmp(s->errors.jump)) return false;
     s->cinfo.err = &s->errors.manager;
     jpeg_create_compress(&s->cinfo);
@@ -187,8 +189,8 @@ bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, in
     jpeg_compress_struct& c = s->cinfo;
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = components == 4 ? JCS_EXT_RGBX : JCS_RGB;
     jpeg_set_defaults(&c);  // also installs the standard Huffman tables
     jpeg_set_colorspace(&c, JCS_YCbCr);
     jpeg_set_quality(&c, 90, TRUE);
@@ -212,7 +214,7 @@ bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, in
     c.write_Adobe_marker = FALSE;
 
     jpeg_start_compress(&c, TRUE);
-    const size_t stride = static_cast<size_t>(width) * 3;
+    const size_t stride = static_cast<size_t>(width) * components;
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb + c.next_scanline * stride);
         jpeg_write_scanlines(&c, &row, 1);
@@ -364,6 +366,47 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
 #endif
 }
 
+// A whole target row from a row of AddWeightedRow sums, four pixels at a time where it can;
+// each pixel comes out as AverageAcross gives it.
+void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
+    int32_t x = 0;
+#ifdef __SSE2__
+    for (; x + 4 <= newWidth; x += 4, out += 16) {
+        __m128 p[4];
+        for (int j = 0; j < 4; ++j) {
+            const float* px = sum + static_cast<size_t>(across.first[x + j]) * 4;
+            const float* w = across.weights.data() + across.offset[x + j];
+            __m128 total = _mm_setzero_ps();
+            for (int32_t k = 0; k < across.count[x + j]; ++k, px += 4) {
+                total = _mm_add_ps(total, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px)));
+            }
+            p[j] = total;
+        }
+        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);  // now red, green, blue and alpha of four
+        const __m128 alpha = p[3];
+        const __m128 opaque = _mm_cmpgt_ps(alpha, _mm_setzero_ps());
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128 top = _mm_set1_ps(255.0f);
+        __m128i lanes[4];
+        for (int c = 0; c < 3; ++c) {
+            const __m128 colour = _mm_and_ps(opaque, _mm_div_ps(p[c], alpha));
+            lanes[c] = _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(colour, half), top));
+        }
+        lanes[3] = _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(alpha, half), top));
+        // Planes of red, blue, green, alpha bytes, then interleaved into pixels.
+        const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[2]),
+                                                _mm_packs_epi32(lanes[1], lanes[3]));
+        const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)));
+    }
+#endif
+    for (; x < newWidth; ++x, out += 4) {
+        const float* px = sum + static_cast<size_t>(across.first[x]) * 4;
+        AverageAcross(px, across.weights.data() + across.offset[x], across.count[x], out);
+    }
+}
+
 // Every target pixel is written, so the target's earlier content does not matter.
 void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, PngPicture& result) {
     const AxisTaps across = AreaTaps(source.Width, newWidth);
@@ -381,11 +424,7 @@ void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, P
             AddWeightedRow(source.Row(down.first[y] + k), source.Width, weights[k], sum);
         }
 
-        uint8_t* out = result.Row(y);
-        for (int32_t x = 0; x < newWidth; ++x, out += 4) {
-            const float* px = sum + static_cast<size_t>(across.first[x]) * 4;
-            AverageAcross(px, across.weights.data() + across.offset[x], across.count[x], out);
-        }
+        AverageRowAcross(sum, across, newWidth, result.Row(y));
     }
 }
 
@@ -614,14 +653,54 @@ std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
     return rgb;
 }
 
-void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg) {
+void EncodePixels(const uint8_t* pixels, int32_t width, int32_t height, int components,
+                  std::vector<uint8_t>& jpeg) {
     JpegEncodeState state{};
     InitJpegErrors(&state.errors);
-    const bool ok = EncodeJpegGuarded(&state, rgb, width, height);
+    const bool ok = EncodeJpegGuarded(&state, pixels, width, height, components);
     if (ok) jpeg.assign(state.output, state.output + state.outputSize);
     if (state.created) jpeg_destroy_compress(&state.cinfo);
     std::free(state.output);
     if (!ok) throw PiconError(state.errors.message);
+}
+
+void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg) {
+    EncodePixels(rgb, width, height, 3, jpeg);
+}
+
+void EncodeFlattenedJpeg(const PngPicture& flattened, std::vector<uint8_t>& jpeg) {
+    EncodePixels(flattened.Pixels.data(), flattened.Width, flattened.Height, 4, jpeg);
+}
+
+void FlattenOnWhiteInPlace(PngPicture& picture) {
+    uint8_t* p = picture.Pixels.data();
+    const size_t count = static_cast<size_t>(picture.Width) * picture.Height;
+    size_t i = 0;
+#ifdef __SSE2__
+    // The largest sum, 255 x 255 + 255, fits 16 bits, so eight samples go at a time.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto flatten = [&](__m128i x) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+        const __m128i white = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), full), full);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), white), 8);
+    };
+    for (; i + 4 <= count; i += 4, p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i flat = _mm_packus_epi16(flatten(_mm_unpacklo_epi8(x, zero)),
+                                              flatten(_mm_unpackhi_epi8(x, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(flat, alphaBytes));
+    }
+#endif
+    for (; i < count; ++i, p += 4) {
+        const unsigned a = p[3];
+        const unsigned white = 255 * (255 - a) + 255;
+        p[0] = static_cast<uint8_t>((p[0] * a + white) >> 8);
+        p[1] = static_cast<uint8_t>((p[1] * a + white) >> 8);
+        p[2] = static_cast<uint8_t>((p[2] * a + white) >> 8);
+        p[3] = 255;
+    }
 }
 
 std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height) {
@@ -684,8 +763,11 @@ void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
 }
 
 void SavePngAsJpeg(const PngPicture& picture, const std::string& path) {
-    const std::vector<uint8_t> rgb = FlattenOnWhite(picture);
-    WriteFileReplacing(path, EncodeJpeg(rgb.data(), picture.Width, picture.Height));
+    PngPicture flattened = picture;
+    FlattenOnWhiteInPlace(flattened);
+    std::vector<uint8_t> jpeg;
+    EncodeFlattenedJpeg(flattened, jpeg);
+    WriteFileReplacing(path, jpeg);
 }
 
 std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size) {
@@ -697,9 +779,11 @@ std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size) {
         std::memcpy(out + 4 * i, in + 3 * i, 3);
         out[4 * i + 3] = 255;
     }
-    const PngPicture resized = ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1);
-    const std::vector<uint8_t> rgb = FlattenOnWhite(resized);
-    return EncodeJpeg(rgb.data(), resized.Width, resized.Height);
+    PngPicture resized = ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1);
+    FlattenOnWhiteInPlace(resized);
+    std::vector<uint8_t> jpeg;
+    EncodeFlattenedJpeg(resized, jpeg);
+    return jpeg;
 }
 
 void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath) {

@@ -90,10 +90,16 @@ void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, ui
 std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture);
 void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb);
 
+// The same flattening in the picture's own memory; its alpha bytes become 255.
+void FlattenOnWhiteInPlace(PngPicture& picture);
+
 // Baseline JPEG at quality 90, YCbCr 2x2/1x1/1x1, standard Huffman tables, no restart markers,
 // floating-point DCT, JFIF 1.01 with density unit 0 and density 1 x 1.
 std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height);
 void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg);
+
+// The same JPEG from a flattened RGBA picture, its alpha bytes passed over.
+void EncodeFlattenedJpeg(const PngPicture& flattened, std::vector<uint8_t>& jpeg);
 
 // Writes the bytes under a temporary name in the target's folder and renames it into place,
 // so the target is either its old self or complete. Fails with "Cannot create file ...".

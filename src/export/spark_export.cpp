@@ -59,7 +59,6 @@ struct Buffers {
     std::vector<uint8_t> file;
     PngPicture picture;
     PngPicture resized;
-    std::vector<uint8_t> rgb;
     std::vector<uint8_t> jpeg;
 };
 
@@ -80,8 +79,8 @@ const std::vector<uint8_t>& MakeSparkFile(const Candidate& candidate, bool resiz
     } else {
         ResizePng(picture, picture.Width, picture.Height, 1, buffers.resized);
     }
-    FlattenOnWhite(buffers.resized, buffers.rgb);
-    EncodeJpeg(buffers.rgb.data(), buffers.resized.Width, buffers.resized.Height, buffers.jpeg);
+    FlattenOnWhiteInPlace(buffers.resized);
+    EncodeFlattenedJpeg(buffers.resized, buffers.jpeg);
     return buffers.jpeg;
 }
 

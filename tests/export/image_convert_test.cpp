@@ -316,6 +316,25 @@ TEST(FlattenOnWhite, DrawsThePictureOnWhite) {
     EXPECT_EQ(FlattenOnWhite(picture), Bytes({255, 127, 127, 255, 255, 255, 1, 2, 3}));
 }
 
+TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
+    // Every alpha with several colours, on a width that leaves pixels over after groups of four.
+    PngPicture picture = MakeRgbaPicture(257, 3);
+    for (size_t i = 0; i < picture.Pixels.size(); i += 4) {
+        picture.Pixels[i] = static_cast<uint8_t>(i * 13);
+        picture.Pixels[i + 1] = static_cast<uint8_t>(255 - i);
+        picture.Pixels[i + 2] = static_cast<uint8_t>(i / 4 % 2 ? 255 : 0);
+        picture.Pixels[i + 3] = static_cast<uint8_t>(i / 4);
+    }
+    const std::vector<uint8_t> rgb = FlattenOnWhite(picture);
+    FlattenOnWhiteInPlace(picture);
+    for (size_t i = 0, j = 0; i < picture.Pixels.size(); i += 4, j += 3) {
+        ASSERT_EQ(picture.Pixels[i], rgb[j]) << i;
+        ASSERT_EQ(picture.Pixels[i + 1], rgb[j + 1]) << i;
+        ASSERT_EQ(picture.Pixels[i + 2], rgb[j + 2]) << i;
+        ASSERT_EQ(picture.Pixels[i + 3], 255) << i;
+    }
+}
+
 struct Segment {
     int marker;
     std::vector<uint8_t> data;

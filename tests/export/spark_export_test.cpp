@@ -113,6 +113,18 @@ TEST_F(SparkExport, CreatesTheFolderAndWritesEveryKindOfPicon) {
     for (int c = 0; c < 3; ++c) EXPECT_GE(logo.Pixels[c], 250);
 }
 
+TEST_F(SparkExport, PngPiconIsConvertedResizedAndSavedAsJpeg) {
+    const std::vector<uint8_t> png = LogoPng(400, 240, 30);
+    AddChanel(1, AddPicon("logo.png", png));
+    ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, {})));
+
+    PngPicture picture = DecodePng(png.data(), png.size());
+    ConvertToRgba(picture);
+    const fs::path expected = dir.path() / "expected.jpg";
+    SavePngAsJpeg(ResizePng(picture, 204, 126, 1), expected.string());
+    EXPECT_EQ(test::ReadBytes(Output(1)), test::ReadBytes(expected));
+}
+
 TEST_F(SparkExport, OtherExtensionsAreCountedAndListed) {
     AddChanel(1, AddPicon("logo.png", LogoPng(32, 20, 30)));
     const std::string bitmap = AddPicon("logo.bmp", {'B', 'M'});

@@ -70,9 +70,11 @@ bool WritePngGuarded(png_structp png, png_infop info, const TestPng* spec, png_b
     if (spec->transparentColor) {
         png_color_16 colour{};
         colour.gray = spec->samples[0];
-        colour.red = spec->samples[0];
-        colour.green = spec->samples[1];
-        colour.blue = spec->samples[2];
+        if (spec->colorType == 2) {
+            colour.red = spec->samples[0];
+            colour.green = spec->samples[1];
+            colour.blue = spec->samples[2];
+        }
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
     png_write_info(png, info);
