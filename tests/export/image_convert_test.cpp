@@ -67,6 +67,11 @@ TestPng WithTransparentColor(TestPng png) {
     return png;
 }
 
+TestPng WithGamma(TestPng png) {
+    png.gamma = 1.0;  // far from the usual 1/2.2, so that a correction would show
+    return png;
+}
+
 TestPng Interlaced(TestPng png) {
     png.interlaced = true;
     return png;
@@ -127,6 +132,8 @@ std::vector<ConversionCase> ConversionCases() {
          Bytes({0x32, 0x32, 0x32, 0x80})},
         {"16-bit RGBA", Png(6, 16, 1, {0x1111, 0x2222, 0x3333, 0x4444}),
          Bytes({0x11, 0x22, 0x33, 0x44})},
+        {"gAMA is not applied", WithGamma(Png(2, 8, 1, {10, 128, 240})),
+         Bytes({10, 128, 240, 255})},
         {"interlaced RGBA", Interlaced(Png(6, 8, 9, pattern)), AsBytes(pattern)},
         {"interlaced 2-bit grey", Interlaced(Png(0, 2, 4, {0, 1, 2, 3, 3, 2, 1, 0})),
          Bytes({0,   0,   0,   255, 85,  85,  85,  255, 170, 170, 170, 255, 255, 255, 255, 255,

@@ -77,6 +77,7 @@ bool WritePngGuarded(png_structp png, png_infop info, const TestPng* spec, png_b
         }
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
+    if (spec->gamma != 0) png_set_gAMA(png, info, spec->gamma);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);

@@ -19,6 +19,7 @@ struct TestPng {
     std::vector<uint8_t> palette;       // red, green, blue per entry
     std::vector<uint8_t> paletteAlpha;  // tRNS of a palette picture
     bool transparentColor = false;      // tRNS of a grey or RGB picture: the colour of sample 0
+    double gamma = 0;                   // a gAMA chunk with this file gamma when not 0
 };
 
 std::vector<uint8_t> EncodeTestPng(const TestPng& png);
