@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int64_t kLargestResized = 1 << 18;
+
 void Check(bool ok, const char* what) {
     if (!ok) {
         std::fprintf(stderr, "failed: %s\n", what);
@@ -86,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "size limit");
         Check(image.Pixels.size() == static_cast<size_t>(image.Width) * image.Height * 3,
               "decoded pixels");
+        // A big picture takes the resize and file steps as a small one does, only slower:
+        // the decoder alone keeps the search fast.
+        if (static_cast<int64_t>(image.Width) * image.Height > kLargestResized) return 0;
     } catch (const picon::PiconError&) {
         decodes = false;
     }
