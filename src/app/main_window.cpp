@@ -181,7 +181,10 @@ void TfPiconConverter::SetBusy(bool busy) {
     for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7})
         b->setEnabled(!busy);
     ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
-    ui_->PControl->setTabEnabled(kPiconPage, !busy);
+    // Disabling the page on show would send the user to another page; an export started
+    // there keeps it, and its modal progress dialog holds the tabs meanwhile.
+    if (!busy || ui_->PControl->currentIndex() != kPiconPage)
+        ui_->PControl->setTabEnabled(kPiconPage, !busy);
 }
 
 void TfPiconConverter::PControlChange(int index) {

@@ -246,6 +246,22 @@ private slots:
         QCOMPARE(Panel("P_Chanel"), shown);
     }
 
+    // The export button sits on this page; the user stays on it while the export runs
+    // and after its end message.
+    void exportKeepsThePiconPage() {
+        ShowPage();
+        auto* tabs = Control<QTabWidget>(window_.get(), "PControl");
+        QList<int> pagesShown;
+        connect(tabs, &QTabWidget::currentChanged, this, [&](int i) { pagesShown << i; });
+        QString message;
+        AnswerMessageBox(&message);
+        Click(window_.get(), "Button8");
+        QTRY_VERIFY(!message.isEmpty());
+        QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
+        QCOMPARE(tabs->currentIndex(), 2);
+        QVERIFY(pagesShown.isEmpty());
+    }
+
     void copyNameToClipboard() {
         ShowPage();
         QVERIFY(!Panel("p_picName").isEmpty());
