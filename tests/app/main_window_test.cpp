@@ -213,6 +213,12 @@ private slots:
         QCOMPARE(combo->itemText(0), QStringLiteral("E2_Picon"));
         QCOMPARE(combo->itemText(1), QStringLiteral("Spark_Picon"));
         QCOMPARE(combo->currentText(), QStringLiteral("E2 <=> Spark"));
+        // Typed text is taken as it stands; the list keeps its two items.
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), QStringLiteral("e2_picon "));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentText(), QStringLiteral("e2_picon "));
         auto* memo = Control<QPlainTextEdit>(w, "Memo1");
         QVERIFY(memo->toPlainText().isEmpty());
         QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
