@@ -15,24 +15,24 @@ namespace picon {
 // name and position are repeated in each of its transponders.
 struct Ttp {
     int32_t TpKey = 0;
-    uint8_t SatKey = 0;        // low 8 bits of the satellite's sat_key
-    std::string SatName;       // UTF-8
-    int32_t Longitude = 0;     // orbital position, in the unit picon names use
+    uint8_t SatKey = 0;     // low 8 bits of the satellite's sat_key
+    std::string SatName;    // UTF-8
+    int32_t Longitude = 0;  // orbital position, in the unit picon names use
     int32_t Tsid = 0;
     int32_t Onid = 0;
-    int32_t Frequency = 0;     // in the unit picon names use
-    char Polarization = 0;     // first character of the attribute; 'V' is vertical
+    int32_t Frequency = 0;  // in the unit picon names use
+    char Polarization = 0;  // first character of the attribute; 'V' is vertical
 };
 
 // One channel of tv_prog.xml.
 struct TChanel {
-    uint8_t SatKey = 0;        // low 8 bits of the channel's sat_key
+    uint8_t SatKey = 0;  // low 8 bits of the channel's sat_key
     int32_t TpKey = 0;
     int32_t Sid = 0;
-    std::string Provider;      // UTF-8
-    std::string Name;          // UTF-8
+    std::string Provider;  // UTF-8
+    std::string Name;      // UTF-8
     bool HasPicon = false;
-    std::string PiconFile;     // full path of the picon given to the channel
+    std::string PiconFile;  // full path of the picon given to the channel
     bool IsDuplicate = false;
     std::string DuplicateNote;
 };
@@ -44,7 +44,7 @@ struct Te2Picon {
     int32_t Onid = 0;
     int32_t Position = 0;
     int32_t Frequency = 0;
-    std::string FileName;      // full path
+    std::string FileName;  // full path
     bool Used = false;
 };
 
@@ -54,7 +54,7 @@ struct TSparkPicon {
     int32_t Frequency = 0;
     uint8_t Polarization = 2;  // 0 horizontal, 1 vertical, 2 when the name has no such piece
     int32_t Sid = 0;
-    std::string FileName;      // full path
+    std::string FileName;  // full path
     bool Used = false;
 };
 
@@ -81,7 +81,7 @@ public:
     std::vector<int32_t> SatKeyList;
     std::vector<int32_t> SatLongitudeList;
 
-    std::string BaseDir;       // working folder, ending in the platform's separator
+    std::string BaseDir;  // working folder, ending in the platform's separator
     int32_t CurChanel = 0;
     int32_t PiconFoundCount = 0;
     int32_t ChanelCount = 0;

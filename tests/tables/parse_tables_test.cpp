@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "tables/parse_tables.h"
+
+#include <gtest/gtest.h>
 
 namespace picon {
 namespace {
