@@ -4,6 +4,7 @@
 // never changes a source file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,6 +61,11 @@ std::string Hex(uint32_t value) {
 // The Spark name of channel `sid` on the one transponder of the standard exports.
 std::string SparkName(uint32_t sid, const std::string& extension) {
     return "0_0_0_C0_2F29_0_" + Hex(sid) + extension;
+}
+
+std::string CountLine(int found, int channels) {
+    return "Найдено пиконов: " + std::to_string(found) + " из " + std::to_string(channels) +
+           ", каналов без пикона " + std::to_string(channels - found) + ".";
 }
 
 std::string Channels(uint32_t count) {
@@ -314,15 +320,50 @@ TEST(BadPictures, OutputFolderThatIsAFileIsNamed) {
     EXPECT_EQ(ReadFile(folder / "to_Korvex"), "not a folder");
 }
 
+// A file that a failed picture would have replaced keeps its old content, whole.
+TEST(BadPictures, LeaveAnEarlierOutputFileAsItWas) {
+    WorkingFolder folder;
+    folder.Exports(Channels(2), kSatellites);
+    const std::string png = MakeRgbaPng(40, 30);
+    WriteFile(folder / "Spark_Picon" / SparkName(1, ".png"), png.substr(0, png.size() - 40));
+    WriteFile(folder / "Spark_Picon" / SparkName(2, ".jpg"), RandomBytes(2000, 6));
+    WriteFile(folder / "to_Korvex" / SparkName(1, ".jpg"), "earlier 1");
+    WriteFile(folder / "to_Korvex" / SparkName(2, ".jpg"), "earlier 2");
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    EXPECT_EQ(run.status, 1) << run.All();
+    EXPECT_EQ(ReadFile(folder / "to_Korvex" / SparkName(1, ".jpg")), "earlier 1");
+    EXPECT_EQ(ReadFile(folder / "to_Korvex" / SparkName(2, ".jpg")), "earlier 2");
+    EXPECT_EQ(folder.Snapshot("to_Korvex").size(), 2u);
+}
+
+// Collections unpacked from archives hold folders, links and other entries with picon names;
+// none of them is a picture, and none may stop or stall the parse or the export.
+TEST(BadPiconFolders, EntriesThatAreNoPicturesAreLeftOut) {
+    WorkingFolder folder;
+    folder.Exports(Channels(5), kSatellites);
+    const fs::path spark = folder / "Spark_Picon";
+    fs::create_directory(spark / SparkName(1, ".png"));
+    ASSERT_EQ(::mkfifo((spark / SparkName(2, ".png")).c_str(), 0600), 0);
+    fs::create_symlink(spark / "missing.png", spark / SparkName(3, ".png"));
+    WriteFile(folder / "good.png", MakeRgbaPng(8, 8));
+    fs::create_symlink(folder / "good.png", spark / SparkName(4, ".png"));
+    // A picon folder that is a file holds no picons.
+    fs::remove(folder / "E2_Picon");
+    WriteFile(folder / "E2_Picon", "not a folder");
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, 5));
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : folder.Snapshot("to_Korvex")) written.insert(name);
+    EXPECT_EQ(written, std::set<std::string>{SparkName(4, ".jpg")});
+}
+
 // ---- exports ----
 
 const std::string kNoChannels = "Не найдены каналы в файле \"tv_prog.xml\"!!!";
 const std::string kNoTransponders = " Не найдены трансподеры в файле \"sat.xml\"!!!";
-
-std::string CountLine(int found, int channels) {
-    return "Найдено пиконов: " + std::to_string(found) + " из " + std::to_string(channels) +
-           ", каналов без пикона " + std::to_string(channels - found) + ".";
-}
 
 std::string Prog(const std::string& sid, const std::string& name = "N",
                  const std::string& provider = "P") {
