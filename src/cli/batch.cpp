@@ -101,6 +101,15 @@ void PrintText(std::ostream& out, std::string_view text) {
     if (!text.empty() && text.back() != '\n') out << '\n';
 }
 
+// Scripts judge a run by its exit status, so lines that never reached standard output (a
+// full disk, a closed pipe) must not end with the status of a complete run.
+int Finish(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out) return status;
+    err << "picon-converter batch: standard output could not be written\n";
+    return kExitFailed;
+}
+
 }  // namespace
 
 std::string BatchUsage() {
@@ -122,7 +131,7 @@ std::string BatchUsage() {
            "  --help           print this text\n"
            "\n"
            "Progress texts and errors go to stderr. Exit status: 0 done, 1 the parse or the\n"
-           "export failed, 2 bad usage.\n";
+           "export failed or stdout could not be written, 2 bad usage.\n";
 }
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -133,7 +142,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (options.help) {
         out << BatchUsage();
-        return kExitDone;
+        return Finish(out, err, kExitDone);
     }
 
     ParseTables tables;
@@ -149,7 +158,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return kExitFailed;
     }
     PrintLine(out, statusLine);
-    if (!tables.Parsed) return kExitFailed;
+    if (!tables.Parsed) return Finish(out, err, kExitFailed);
 
     for (const uint8_t report : options.reports) {
         for (const std::string& line : PressReportButton(tables, report).lines) {
@@ -171,10 +180,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return kExitFailed;
         }
         PrintText(out, ExportSummary(result));
-        if (!ExportSucceeded(result)) return kExitFailed;
+        if (!ExportSucceeded(result)) return Finish(out, err, kExitFailed);
     }
-    out.flush();
-    return kExitDone;
+    return Finish(out, err, kExitDone);
 }
 
 }  // namespace picon

@@ -176,6 +176,31 @@ TEST(RunBatch, HelpPrintsTheUsageAndExitsZero) {
     }
 }
 
+// Standard output on a full disk or a closed pipe: every write fails.
+class RefusingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(RunBatch, OutputThatCannotBeWrittenExitsOne) {
+    const std::string small = CliFixture("small").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--dir", small},
+        {"--dir", small, "--report", "2"},
+        {"--help"},
+        {"--dir", CliFixture("only_tv").string()},
+    };
+    for (const auto& args : cases) {
+        RefusingBuffer refusing;
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunBatch(args, out, err), 1) << ::testing::PrintToString(args);
+        EXPECT_NE(err.str().find("standard output could not be written"), std::string::npos)
+            << err.str();
+    }
+}
+
 TEST(RunBatch, ValuesMayFollowAnEqualsSign) {
     const BatchRun run =
         Batch({"--dir=" + CliFixture("small").string(), "--report=0", "--priority=E2_Picon"});
