@@ -2,6 +2,7 @@
 # Runs every fuzz harness of a fuzz build for SECONDS each, AT_ONCE of them at a time (default
 # all), starting from the seed corpus in fuzz/corpus/<name>/ (copied, so the repository stays
 # unchanged). Fails when any harness finds a crash, a leak, a timeout or runs out of memory.
+# With FUZZ_LOGS set to a folder, each harness's libFuzzer log is kept there as <name>.log.
 set -euo pipefail
 usage="usage: fuzz/run.sh BUILD_DIR [SECONDS] [AT_ONCE]"
 build=$(cd "${1:?$usage}" && pwd)
@@ -64,6 +65,7 @@ for h in "${harnesses[@]}"; do
   rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$work/$name/log" | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$work/$name/log" | tail -n 1 || true)
   echo "$name: $result, ${execs:-?} runs, ${rate:-?} exec/s, ${cov:-cov: ?} after ${seconds}s"
+  if [[ -n ${FUZZ_LOGS:-} ]]; then mkdir -p "$FUZZ_LOGS" && cp "$work/$name/log" "$FUZZ_LOGS/$name.log"; fi
   if [[ $result == FAILED ]]; then
     tail -n 40 "$work/$name/log"
     mkdir -p "$build/fuzz-artifacts/$name"
