@@ -1,10 +1,10 @@
+#include "commands/parse_command.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
-
-#include "commands/parse_command.h"
 
 namespace fs = std::filesystem;
 
@@ -70,9 +70,33 @@ TEST_F(ParseCommandTest, MissingExportsGiveTheirTextsAndEmptyTables) {
 TEST_F(ParseCommandTest, EmptyExportsReportNoChannelsAndNoTransponders) {
     Write("sat.xml", "");
     Write("tv_prog.xml", "");
-    EXPECT_EQ(Run(), "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в "
-                     "файле \"sat.xml\"!!!");
+    EXPECT_EQ(Run(),
+              "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в "
+              "файле \"sat.xml\"!!!");
     EXPECT_FALSE(tables_.Parsed);
+}
+
+// A reader error ends the command where it occurs: no emptiness test, no count line, and the
+// tables keep what the reader built.
+TEST_F(ParseCommandTest, ReaderErrorEndsTheCommandWithTheTablesAsBuilt) {
+    Write("sat.xml",
+          "<sat name=\"S\" longitude=\"192\" sat_key=\"1\">\n<transponder tp_key=\"7\" "
+          "transport_stream_id=\"1\" original_network_id=\"1\" frequency=\"11700\" "
+          "polarization=\"V\"/>\n</sat>\n");
+    Write("tv_prog.xml",
+          "<programs n=\"2\">\n<prog sat_key=\"1\" tp_key=\"7\" service_id=\"100\" name=\"A\"/>\n"
+          "<prog sat_key=\"1\" tp_key=\"7\" service_id=\"10x\" name=\"B\"/>\n</programs>\n");
+    tables_.Parsed = true;
+    tables_.PiconFoundCount = 4;
+    tables_.ChanelCount = 9;
+    EXPECT_THROW(Run(), PiconError);
+    EXPECT_EQ(tables_.ChanelList.size(), 2u);
+    EXPECT_TRUE(tables_.TpList.empty());
+    EXPECT_TRUE(tables_.Parsed);
+    EXPECT_EQ(tables_.PiconFoundCount, 4);
+    EXPECT_EQ(tables_.ChanelCount, 9);
+    ASSERT_FALSE(statuses_.empty());
+    EXPECT_EQ(statuses_.back().rfind("Найдено пиконов", 0), std::string::npos);
 }
 
 TEST(CountLine, PartsAndBrowserForm) {
@@ -80,7 +104,8 @@ TEST(CountLine, PartsAndBrowserForm) {
     t.PiconFoundCount = 7;
     t.ChanelCount = 10;
     EXPECT_EQ(CountLine(t), "Найдено пиконов: 7 из 10, каналов без пикона 3.");
-    EXPECT_EQ(BrowserStatusLine(t, 0), "Найдено пиконов: 7 из 10, каналов без пикона 3. Номер канала 1");
+    EXPECT_EQ(BrowserStatusLine(t, 0),
+              "Найдено пиконов: 7 из 10, каналов без пикона 3. Номер канала 1");
 }
 
 TEST(Trim, RemovesControlCharactersAndBlanksOnly) {
