@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -259,6 +261,44 @@ private slots:
         QTRY_VERIFY(!preview->pixmap().isNull());
         QCOMPARE(Control<QLabel>(od, "ODPreviewSize")->text(), QStringLiteral("100 x 60"));
         od->reject();
+    }
+
+    // Every caption is drawn whole inside its fixed place with the window's fonts.
+    void captionsFit() {
+        for (QWidget* w : Control(window_.get(), "PControl")->findChildren<QWidget*>()) {
+            QString text;
+            QSize room = w->size();
+            bool wraps = false;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                text = label->text();
+                room = label->contentsRect().size();
+                wraps = label->wordWrap();
+            } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                text = box->text();
+                room.rwidth() -=
+                    box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
+                    box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+                wraps = box->objectName() == QStringLiteral("CB_Convert");
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                text = button->text();
+                room.rwidth() -= 4;  // the bevel on both sides
+            } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                text = group->title();
+            }
+            if (text.isEmpty()) continue;
+            const QRect need =
+                w->fontMetrics().boundingRect(QRect(QPoint(0, 0), QSize(room.width(), 10000)),
+                                              wraps ? Qt::TextWordWrap : 0, text);
+            QVERIFY2(need.width() <= room.width() && need.height() <= room.height(),
+                     qPrintable(QStringLiteral("%1: %2 x %3 in %4 x %5")
+                                    .arg(w->objectName())
+                                    .arg(need.width())
+                                    .arg(need.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+        }
     }
 
     void popupMenu() {

@@ -1,6 +1,7 @@
 // Opens the window in a working folder, parses it and shows the picon page with the first
-// channel, then stays up for a while so that a screen grabber can take the picture.
-// Usage: screenshot_driver <working folder> <seconds to stay>
+// channel (or page 0, or page 1 with two reports printed), then stays up for a while so
+// that a screen grabber can take the picture.
+// Usage: screenshot_driver <working folder> <seconds to stay> [page]
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,14 +21,22 @@ int main(int argc, char** argv) {
     picon::InstallQtTranslations(app);
     picon::TfPiconConverter window;
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PControl"));
     auto* parse = window.findChild<QPushButton*>(QStringLiteral("Button1"));
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     QTest::mouseClick(parse, Qt::LeftButton);
     if (!QTest::qWaitFor([parse] { return parse->isEnabled(); }, 20000)) return 1;
-    window.findChild<QCheckBox*>(QStringLiteral("CB_AllPicon"))->setChecked(false);
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    const int page = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 2;
+    if (page == 1) {
+        for (const char* report : {"Button3", "Button5"})
+            QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(report)),
+                              Qt::LeftButton);
+    } else {
+        window.findChild<QCheckBox*>(QStringLiteral("CB_AllPicon"))->setChecked(false);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(page).center());
+    }
     QTimer::singleShot(QString::fromLocal8Bit(argv[2]).toInt() * 1000, &app, &QApplication::quit);
     return app.exec();
 }
