@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
@@ -152,49 +153,67 @@ bool DecodeGuarded(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
+// Decodes one PNG into rows (of the picture's size, RGBA) and encodes a picon-sized JPEG from
+// them as they are, alpha ignored; returns the JPEG's size.
+size_t DecodeAndEncode(const std::vector<uint8_t>& file, std::vector<png_bytep>& rows) {
+    MemoryReader reader{file.data(), file.size(), 0};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_read_fn(png, &reader, ReadFromMemory);
+    const bool ok = DecodeGuarded(png, info, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) throw std::runtime_error("decode failed");
+
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &length);
+    cinfo.image_width = picon::kSparkPiconWidth;
+    cinfo.image_height = picon::kSparkPiconHeight;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBX;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.dct_method = JDCT_FLOAT;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = rows[cinfo.next_scanline];
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return length;
+}
+
+struct FloorInput {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+};
+
+FloorInput LoadFloorInput(Size size, int count) {
+    FloorInput input;
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(PiconPath(size, i), std::ios::binary);
+        input.files.emplace_back(std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>());
+    }
+    input.pixels.resize(static_cast<size_t>(size.width) * size.height * 4);
+    for (int y = 0; y < size.height; ++y) {
+        input.rows.push_back(&input.pixels[static_cast<size_t>(y) * size.width * 4]);
+    }
+    return input;
+}
+
+// The floor: one PNG decoded and one JPEG encoded, again and again, nothing else.
 void Floor(benchmark::State& state, Size size) {
     GenerateOnce(size);
-    std::ifstream in(PiconPath(size, 7), std::ios::binary);
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
-    std::vector<uint8_t> pixels(static_cast<size_t>(size.width) * size.height * 4);
-    std::vector<png_bytep> rows(size.height);
-    for (int y = 0; y < size.height; ++y)
-        rows[y] = &pixels[static_cast<size_t>(y) * size.width * 4];
-
-    for (auto _ : state) {
-        MemoryReader reader{file.data(), file.size(), 0};
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_read_fn(png, &reader, ReadFromMemory);
-        const bool ok = DecodeGuarded(png, info, rows.data());
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (!ok) state.SkipWithError("decode failed");
-
-        // The encoder reads the decoded RGBA rows as they are (alpha ignored), at picon size.
-        jpeg_compress_struct cinfo{};
-        jpeg_error_mgr errors{};
-        cinfo.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&cinfo);
-        unsigned char* buffer = nullptr;
-        unsigned long length = 0;
-        jpeg_mem_dest(&cinfo, &buffer, &length);
-        cinfo.image_width = picon::kSparkPiconWidth;
-        cinfo.image_height = picon::kSparkPiconHeight;
-        cinfo.input_components = 4;
-        cinfo.in_color_space = JCS_EXT_RGBX;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        cinfo.dct_method = JDCT_FLOAT;
-        jpeg_start_compress(&cinfo, TRUE);
-        while (cinfo.next_scanline < cinfo.image_height) {
-            JSAMPROW row = rows[cinfo.next_scanline];
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-        benchmark::DoNotOptimize(length);
-        std::free(buffer);
-    }
+    FloorInput input = LoadFloorInput(size, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(DecodeAndEncode(input.files[0], input.rows));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -225,12 +244,32 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     picon::ExportOptions options;
     options.resize = true;
     options.threads = allCores ? AllCores() : 1;
+    // On one core the floor over the same 2,000 picons (already in memory) runs just before each
+    // export, so that both see the same load of a shared machine.
+    FloorInput floor;
+    if (!allCores) floor = LoadFloorInput(size, kPicons);
+    double floorSeconds = 0;
+    double exportSeconds = 0;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const auto& file : floor.files)
+            benchmark::DoNotOptimize(DecodeAndEncode(file, floor.rows));
+        const auto middle = Clock::now();
         const picon::ExportResult result = picon::RunSparkExport(tables, options);
+        const auto end = Clock::now();
         if (result.written != kPicons) state.SkipWithError(picon::ExportSummary(result).c_str());
+        const double seconds = std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(seconds);
+        exportSeconds += seconds;
+        floorSeconds += std::chrono::duration<double>(middle - start).count();
     }
     state.SetItemsProcessed(state.iterations() * kPicons);
     state.counters["threads"] = options.threads;
+    if (!allCores) {
+        state.counters["floor_per_second"] = kPicons * state.iterations() / floorSeconds;
+        state.counters["times_floor"] = exportSeconds / floorSeconds;
+    }
 }
 
 // ---- the peers ------------------------------------------------------------------------------
@@ -282,7 +321,7 @@ void Register() {
             const std::string cores = all ? "/all_cores" : "/one_core";
             benchmark::RegisterBenchmark(("Export/" + tag + cores).c_str(), Export, size, all)
                 ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
+                ->UseManualTime()
                 ->Iterations(3);
             benchmark::RegisterBenchmark(("ImageMagick/" + tag + cores).c_str(), ImageMagick, size,
                                          all)
