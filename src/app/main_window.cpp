@@ -57,6 +57,9 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     SetPixelFont(ui_->ComboBox1, 13);
     SetPixelFont(ui_->Label3, 16);
     SetPixelFont(ui_->Button8, 11, true);
+    // The start text is none of the items: no item is selected, so the first key press
+    // down selects the first one.
+    ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(Q(kPriorityDefault));
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

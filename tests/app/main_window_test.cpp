@@ -215,6 +215,9 @@ private slots:
         QCOMPARE(combo->itemText(0), QStringLiteral("E2_Picon"));
         QCOMPARE(combo->itemText(1), QStringLiteral("Spark_Picon"));
         QCOMPARE(combo->currentText(), QStringLiteral("E2 <=> Spark"));
+        QCOMPARE(combo->currentIndex(), -1);
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(combo->currentText(), QStringLiteral("E2_Picon"));
         // Typed text is taken as it stands; the list keeps its two items.
         combo->lineEdit()->clear();
         QTest::keyClicks(combo->lineEdit(), QStringLiteral("e2_picon "));
