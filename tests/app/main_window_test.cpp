@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/translations.h"
+#include "commands/browser.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
 #include "tests/app/app_test_support.h"
@@ -325,6 +326,17 @@ private slots:
         ClickTab(window_.get(), 2);
         QCOMPARE(message, Shown(kNotParsedMessage));
         QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 1);
+    }
+
+    // A parse that stopped part-way may leave transponders without channels: the page
+    // opens and finds no channel to show.
+    void piconPageWithTranspondersOnly() {
+        window_->Tables().TpList.resize(1);
+        QString message;
+        AnswerMessageBox(&message);
+        ClickTab(window_.get(), 2);
+        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 2);
+        QTRY_COMPARE(message, Q(kNoChanelMessage));
     }
 
     void parseFailures_data() {
