@@ -194,6 +194,31 @@ std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, 
     return png;
 }
 
+// The file with one more chunk before IEND, its CRC right or wrong.
+std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type, const std::string& data,
+                               bool goodCrc) {
+    std::vector<uint8_t> chunk(8 + data.size() + 4);
+    WriteBe32(&chunk[0], static_cast<uint32_t>(data.size()));
+    std::copy(type, type + 4, chunk.begin() + 4);
+    std::copy(data.begin(), data.end(), chunk.begin() + 8);
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size())));
+    WriteBe32(&chunk[8 + data.size()], goodCrc ? crc : crc ^ 1);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(FindChunk(png, "IEND")), chunk.begin(),
+               chunk.end());
+    return png;
+}
+
+TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
+    const std::vector<uint8_t> png =
+        WithChunk(WithChunk(EncodeTestPng(Png(2, 8, 1, {1, 2, 3})), "tEXt",
+                            std::string("Title\0Logo", 10), true),
+                  "prVt", "private", true);
+    PngPicture picture = DecodePng(png.data(), png.size());
+    ConvertToRgba(picture);
+    EXPECT_EQ(picture.Pixels, Bytes({1, 2, 3, 255}));
+}
+
 TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
     const std::vector<uint8_t> good = EncodeTestPng(Png(6, 8, 9, Pattern(9 * 9 * 4)));
     std::vector<uint8_t> badCrc = good;
@@ -206,6 +231,8 @@ TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
         {"truncated",
          {{good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, ""}},
         {"CRC error in the image data", {badCrc, ""}},
+        {"CRC error in a text chunk",
+         {WithChunk(good, "tEXt", std::string("Title\0Logo", 10), false), "CRC"}},
         {"more than 64 megapixels", {WithDeclaredSize(good, 8001, 8000), "64 megapixels"}},
         {"wider than any picon", {WithDeclaredSize(good, 70'000'000, 1), "64 megapixels"}},
     };
