@@ -20,6 +20,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace picon {
 
@@ -298,8 +301,40 @@ AxisTaps AreaTaps(int32_t source, int32_t target) {
 // Adds one source row, its colour weighted by its alpha, times w to sum (four floats per
 // pixel: red, green and blue times alpha, and alpha). The products of colour and alpha are
 // exact integers, so both forms below give the same sums.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PICON_AVX2_ROWS 1
+// Two pixels per step where the processor has AVX2; the same operations on each sum as below.
+__attribute__((target("avx2"))) int32_t AddWeightedRowAvx2(const uint8_t* in, int32_t width,
+                                                           float w, float* sum) {
+    const __m256 weight = _mm256_set1_ps(w);
+    const __m256i one = _mm256_set1_epi32(1);
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
+        const __m256i pixels =
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)));
+        const __m256i alpha = _mm256_shuffle_epi32(pixels, 0xFF);
+        const __m256i colour = _mm256_blend_epi32(pixels, one, 0x88);
+        const __m256 weighted = _mm256_cvtepi32_ps(_mm256_mullo_epi32(colour, alpha));
+        _mm256_storeu_ps(sum, _mm256_add_ps(_mm256_loadu_ps(sum), _mm256_mul_ps(weight, weighted)));
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 void AddWeightedRow(const uint8_t* in, int32_t width, float w, float* sum) {
     int32_t x = 0;
+#ifdef PICON_AVX2_ROWS
+    if (HasAvx2()) {
+        x = AddWeightedRowAvx2(in, width, w, sum);
+        in += 4 * static_cast<size_t>(x);
+        sum += 4 * static_cast<size_t>(x);
+    }
+#endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
