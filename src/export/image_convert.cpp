@@ -373,7 +373,7 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
     const __m128 alpha = _mm_shuffle_ps(sum, sum, 0xFF);
     const __m128 colourLanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
     const __m128 transparent = _mm_cmple_ps(alpha, _mm_setzero_ps());
-    __m128 value = _mm_div_ps(sum, alpha);
+    __m128 value = _mm_mul_ps(sum, _mm_div_ps(_mm_set1_ps(1.0f), alpha));
     value = _mm_or_ps(_mm_and_ps(value, colourLanes), _mm_andnot_ps(colourLanes, alpha));
     value = _mm_andnot_ps(_mm_and_ps(transparent, colourLanes), value);
     value = _mm_min_ps(_mm_add_ps(value, _mm_set1_ps(0.5f)), _mm_set1_ps(255.0f));
@@ -393,9 +393,10 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
     }
     out[0] = out[1] = out[2] = 0;
     if (a > 0.0f) {
-        out[0] = ToByte(r / a);
-        out[1] = ToByte(g / a);
-        out[2] = ToByte(b / a);
+        const float unweight = 1.0f / a;
+        out[0] = ToByte(r * unweight);
+        out[1] = ToByte(g * unweight);
+        out[2] = ToByte(b * unweight);
     }
     out[3] = ToByte(a);
 #endif
@@ -406,31 +407,34 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
     int32_t x = 0;
 #ifdef __SSE2__
+    auto total = [&](int32_t t) {
+        const float* px = sum + static_cast<size_t>(across.first[t]) * 4;
+        const float* w = across.weights.data() + across.offset[t];
+        __m128 value = _mm_setzero_ps();
+        for (int32_t k = 0; k < across.count[t]; ++k, px += 4) {
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px)));
+        }
+        return value;
+    };
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 top = _mm_set1_ps(255.0f);
     for (; x + 4 <= newWidth; x += 4, out += 16) {
-        __m128 p[4];
-        for (int j = 0; j < 4; ++j) {
-            const float* px = sum + static_cast<size_t>(across.first[x + j]) * 4;
-            const float* w = across.weights.data() + across.offset[x + j];
-            __m128 total = _mm_setzero_ps();
-            for (int32_t k = 0; k < across.count[x + j]; ++k, px += 4) {
-                total = _mm_add_ps(total, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px)));
-            }
-            p[j] = total;
-        }
-        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);  // now red, green, blue and alpha of four
-        const __m128 alpha = p[3];
-        const __m128 opaque = _mm_cmpgt_ps(alpha, _mm_setzero_ps());
-        const __m128 half = _mm_set1_ps(0.5f);
-        const __m128 top = _mm_set1_ps(255.0f);
-        __m128i lanes[4];
-        for (int c = 0; c < 3; ++c) {
-            const __m128 colour = _mm_and_ps(opaque, _mm_div_ps(p[c], alpha));
-            lanes[c] = _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(colour, half), top));
-        }
-        lanes[3] = _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(alpha, half), top));
+        __m128 red = total(x);
+        __m128 green = total(x + 1);
+        __m128 blue = total(x + 2);
+        __m128 alpha = total(x + 3);
+        _MM_TRANSPOSE4_PS(red, green, blue, alpha);  // now four pixels' reds, greens, ...
+        const __m128 unweight =
+            _mm_and_ps(_mm_cmpgt_ps(alpha, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), alpha));
+        auto round = [&](__m128 v) {
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(v, half), top));
+        };
+        const __m128i r = round(_mm_mul_ps(red, unweight));
+        const __m128i g = round(_mm_mul_ps(green, unweight));
+        const __m128i b = round(_mm_mul_ps(blue, unweight));
+        const __m128i a = round(alpha);
         // Planes of red, blue, green, alpha bytes, then interleaved into pixels.
-        const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[2]),
-                                                _mm_packs_epi32(lanes[1], lanes[3]));
+        const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(r, b), _mm_packs_epi32(g, a));
         const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                          _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)));
