@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -191,7 +192,17 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
             changed.notify_one();
         };
         std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+        try {
+            for (int t = 0; t < threads; ++t) workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: those that started share the work.
+            std::lock_guard lock(mutex);
+            running -= threads - static_cast<int>(workers.size());
+        }
+        if (workers.empty()) {
+            running = 1;  // the calling thread does it all
+            work();
+        }
         size_t reported = 0;
         std::unique_lock lock(mutex);
         for (;;) {
