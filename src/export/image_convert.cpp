@@ -265,57 +265,70 @@ bool ReadJpegRowsGuarded(JpegDecodeState* s, uint8_t* pixels) {
 
 // For every target position along one axis, the source pixels it covers and the share of
 // each: a target pixel spans source/target source pixels, partly covered ones counting by
-// the covered part.
+// the covered part. Every target pixel has the same number of taps on consecutive source
+// pixels, those it does not cover weighing 0: the sums below start at 0 and add only
+// products that are not negative, so a product of 0 changes none of them, and loops of one
+// length cost no mispredicted branches.
 struct AxisTaps {
-    std::vector<int32_t> first;   // first source pixel of each target pixel
-    std::vector<int32_t> count;   // number of source pixels it covers
-    std::vector<int32_t> offset;  // where its weights start in weights
-    std::vector<float> weights;   // sum to 1 for each target pixel
+    int32_t taps = 0;            // per target pixel
+    std::vector<int32_t> first;  // source pixel of each target pixel's first tap
+    std::vector<float> weights;  // taps per target pixel; those of one pixel sum to 1
 };
 
 AxisTaps AreaTaps(int32_t source, int32_t target) {
-    AxisTaps taps;
-    taps.first.resize(target);
-    taps.count.resize(target);
-    taps.offset.resize(target);
     // Positions in units of 1/target source pixels: target pixel t spans
     // [t * source, (t + 1) * source), source pixel i spans [i * target, (i + 1) * target).
     const int64_t s = source;
     const int64_t n = target;
+    auto firstCovered = [&](int64_t t) { return t * s / n; };
+    auto lastCovered = [&](int64_t t) { return ((t + 1) * s - 1) / n; };
+    int64_t taps = 1;
+    for (int64_t t = 0; t < n; ++t) taps = std::max(taps, lastCovered(t) - firstCovered(t) + 1);
+
+    AxisTaps axis;
+    axis.taps = static_cast<int32_t>(taps);
+    axis.first.resize(target);
+    axis.weights.assign(static_cast<size_t>(n * taps), 0.0f);
     for (int64_t t = 0; t < n; ++t) {
         const int64_t begin = t * s;
         const int64_t end = begin + s;
-        const int64_t i0 = begin / n;
-        const int64_t i1 = (end - 1) / n;
-        taps.first[t] = static_cast<int32_t>(i0);
-        taps.count[t] = static_cast<int32_t>(i1 - i0 + 1);
-        taps.offset[t] = static_cast<int32_t>(taps.weights.size());
-        for (int64_t i = i0; i <= i1; ++i) {
+        const int64_t start = std::min(firstCovered(t), s - taps);  // taps stay in the picture
+        axis.first[t] = static_cast<int32_t>(start);
+        for (int64_t i = firstCovered(t); i <= lastCovered(t); ++i) {
             const int64_t covered = std::min(end, (i + 1) * n) - std::max(begin, i * n);
-            taps.weights.push_back(static_cast<float>(static_cast<double>(covered) / s));
+            axis.weights[static_cast<size_t>(t * taps + i - start)] =
+                static_cast<float>(static_cast<double>(covered) / s);
         }
     }
-    return taps;
+    return axis;
 }
 
-// Adds one source row, its colour weighted by its alpha, times w to sum (four floats per
-// pixel: red, green and blue times alpha, and alpha). The products of colour and alpha are
-// exact integers, so both forms below give the same sums.
+// One row of sums for a target row from the taps source rows starting at in: each source
+// pixel's colour times its alpha, and its alpha, weighted and added up tap by tap (four
+// floats per pixel). The products of colour and alpha are exact integers, so every form
+// below gives the same sums.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PICON_AVX2_ROWS 1
-// Two pixels per step where the processor has AVX2; the same operations on each sum as below.
-__attribute__((target("avx2"))) int32_t AddWeightedRowAvx2(const uint8_t* in, int32_t width,
-                                                           float w, float* sum) {
-    const __m256 weight = _mm256_set1_ps(w);
-    const __m256i one = _mm256_set1_epi32(1);
+__attribute__((target("avx2"))) inline __m256 WeightedPairAvx2(const uint8_t* in) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)));
+    const __m256i alpha = _mm256_shuffle_epi32(pixels, 0xFF);
+    const __m256i colour = _mm256_blend_epi32(pixels, _mm256_set1_epi32(1), 0x88);
+    return _mm256_cvtepi32_ps(_mm256_mullo_epi32(colour, alpha));
+}
+
+// Two pixels per step where the processor has AVX2.
+__attribute__((target("avx2"))) int32_t SumRowsAvx2(const uint8_t* in, size_t stride,
+                                                    const float* w, int32_t taps, int32_t width,
+                                                    float* sum) {
     int32_t x = 0;
     for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
-        const __m256i pixels =
-            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)));
-        const __m256i alpha = _mm256_shuffle_epi32(pixels, 0xFF);
-        const __m256i colour = _mm256_blend_epi32(pixels, one, 0x88);
-        const __m256 weighted = _mm256_cvtepi32_ps(_mm256_mullo_epi32(colour, alpha));
-        _mm256_storeu_ps(sum, _mm256_add_ps(_mm256_loadu_ps(sum), _mm256_mul_ps(weight, weighted)));
+        __m256 total = _mm256_mul_ps(_mm256_set1_ps(w[0]), WeightedPairAvx2(in));
+        for (int32_t k = 1; k < taps; ++k) {
+            total = _mm256_add_ps(
+                total, _mm256_mul_ps(_mm256_set1_ps(w[k]), WeightedPairAvx2(in + k * stride)));
+        }
+        _mm256_storeu_ps(sum, total);
     }
     return x;
 }
@@ -326,42 +339,61 @@ bool HasAvx2() {
 }
 #endif
 
-void AddWeightedRow(const uint8_t* in, int32_t width, float w, float* sum) {
+#ifdef __SSE2__
+// The colour-times-alpha and alpha of two pixels, as 16-bit lanes: at most 255 x 255.
+inline __m128i WeightedPairSse2(const uint8_t* in) {
+    const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                             _mm_setzero_si128());
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    const __m128i colour = _mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne);
+    return _mm_mullo_epi16(colour, alpha);
+}
+#endif
+
+void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+             float* sum) {
     int32_t x = 0;
 #ifdef PICON_AVX2_ROWS
     if (HasAvx2()) {
-        x = AddWeightedRowAvx2(in, width, w, sum);
+        x = SumRowsAvx2(in, stride, w, taps, width, sum);
         in += 4 * static_cast<size_t>(x);
         sum += 4 * static_cast<size_t>(x);
     }
 #endif
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-    const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
-    const __m128 weight = _mm_set1_ps(w);
     for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
-        const __m128i pixels =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)), zero);
-        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
-        const __m128i colour = _mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne);
-        const __m128i weighted = _mm_mullo_epi16(colour, alpha);  // at most 255 x 255
-        const __m128 first = _mm_cvtepi32_ps(_mm_unpacklo_epi16(weighted, zero));
-        const __m128 second = _mm_cvtepi32_ps(_mm_unpackhi_epi16(weighted, zero));
-        _mm_storeu_ps(sum, _mm_add_ps(_mm_loadu_ps(sum), _mm_mul_ps(weight, first)));
-        _mm_storeu_ps(sum + 4, _mm_add_ps(_mm_loadu_ps(sum + 4), _mm_mul_ps(weight, second)));
+        __m128 first = _mm_setzero_ps();
+        __m128 second = _mm_setzero_ps();
+        for (int32_t k = 0; k < taps; ++k) {
+            const __m128i weighted = WeightedPairSse2(in + k * stride);
+            const __m128 weight = _mm_set1_ps(w[k]);
+            first = _mm_add_ps(
+                first, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpacklo_epi16(weighted, zero))));
+            second = _mm_add_ps(
+                second, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpackhi_epi16(weighted, zero))));
+        }
+        _mm_storeu_ps(sum, first);
+        _mm_storeu_ps(sum + 4, second);
     }
 #endif
     for (; x < width; ++x, in += 4, sum += 4) {
-        const unsigned a = in[3];
-        sum[0] += w * static_cast<float>(in[0] * a);
-        sum[1] += w * static_cast<float>(in[1] * a);
-        sum[2] += w * static_cast<float>(in[2] * a);
-        sum[3] += w * static_cast<float>(a);
+        float total[4] = {0, 0, 0, 0};
+        for (int32_t k = 0; k < taps; ++k) {
+            const uint8_t* p = in + k * stride;
+            const unsigned a = p[3];
+            total[0] += w[k] * static_cast<float>(p[0] * a);
+            total[1] += w[k] * static_cast<float>(p[1] * a);
+            total[2] += w[k] * static_cast<float>(p[2] * a);
+            total[3] += w[k] * static_cast<float>(a);
+        }
+        std::memcpy(sum, total, sizeof total);
     }
 }
 
-// One target pixel from count pixels of a row of AddWeightedRow sums: the colour is the
+// One target pixel from count pixels of a row of SumRows sums: the colour is the
 // alpha-weighted average, so transparent pixels lend it nothing. A fully transparent pixel
 // has no colour to average; it stays black.
 void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out) {
@@ -402,17 +434,17 @@ void AverageAcross(const float* px, const float* w, int32_t count, uint8_t* out)
 #endif
 }
 
-// A whole target row from a row of AddWeightedRow sums, four pixels at a time where it can;
+// A whole target row from a row of SumRows sums, four pixels at a time where it can;
 // each pixel comes out as AverageAcross gives it.
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
     int32_t x = 0;
 #ifdef __SSE2__
     auto total = [&](int32_t t) {
         const float* px = sum + static_cast<size_t>(across.first[t]) * 4;
-        const float* w = across.weights.data() + across.offset[t];
-        __m128 value = _mm_setzero_ps();
-        for (int32_t k = 0; k < across.count[t]; ++k, px += 4) {
-            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px)));
+        const float* w = across.weights.data() + static_cast<size_t>(t) * across.taps;
+        __m128 value = _mm_mul_ps(_mm_set1_ps(w[0]), _mm_loadu_ps(px));
+        for (int32_t k = 1; k < across.taps; ++k) {
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px + 4 * k)));
         }
         return value;
     };
@@ -442,7 +474,8 @@ void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth
 #endif
     for (; x < newWidth; ++x, out += 4) {
         const float* px = sum + static_cast<size_t>(across.first[x]) * 4;
-        AverageAcross(px, across.weights.data() + across.offset[x], across.count[x], out);
+        AverageAcross(px, across.weights.data() + static_cast<size_t>(x) * across.taps, across.taps,
+                      out);
     }
 }
 
@@ -453,17 +486,12 @@ void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, P
 
     // Each target row first averages its source rows into one row of alpha-weighted colour
     // and alpha, then averages that row across.
-    const size_t wide = static_cast<size_t>(source.Width) * 4;
-    std::vector<float> rowsAveraged(wide);
+    std::vector<float> rowsAveraged(static_cast<size_t>(source.Width) * 4);
     for (int32_t y = 0; y < newHeight; ++y) {
-        float* sum = rowsAveraged.data();
-        std::fill(sum, sum + wide, 0.0f);
-        const float* weights = down.weights.data() + down.offset[y];
-        for (int32_t k = 0; k < down.count[y]; ++k) {
-            AddWeightedRow(source.Row(down.first[y] + k), source.Width, weights[k], sum);
-        }
-
-        AverageRowAcross(sum, across, newWidth, result.Row(y));
+        SumRows(source.Row(down.first[y]), source.RowBytes,
+                down.weights.data() + static_cast<size_t>(y) * down.taps, down.taps, source.Width,
+                rowsAveraged.data());
+        AverageRowAcross(rowsAveraged.data(), across, newWidth, result.Row(y));
     }
 }
 
