@@ -17,6 +17,11 @@
 #include <random>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -40,6 +45,14 @@ std::string SystemText(int error) { return std::generic_category().message(error
 void CopyMessage(char* target, size_t capacity, const char* text) {
     std::snprintf(target, capacity, "%s", text != nullptr ? text : "unknown error");
 }
+
+#ifndef _WIN32
+// Closes the file when the reading ends, by error or not.
+struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+};
+#endif
 
 // ---- PNG ----------------------------------------------------------------------------------
 
@@ -540,6 +553,7 @@ PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
 
 void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
+#ifdef _WIN32
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) throw PiconError(SystemText(errno));
     size_t got = 0;
@@ -554,6 +568,34 @@ void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     const int error = errno;
     std::fclose(file);
     if (failed) throw PiconError(SystemText(error));
+#else
+    // One open, one fstat and reads into room for the whole file: an export reads thousands.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw PiconError(SystemText(errno));
+    const Descriptor file{fd};
+    struct stat info {};
+    size_t room = 65536;  // for what does not tell its size (pipes, special files)
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        room = static_cast<size_t>(info.st_size) + 1;  // the end shows as a read of 0 bytes
+    }
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(std::max(room, bytes.size() * 2));
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            bytes.clear();
+            throw PiconError(SystemText(error));
+        }
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+#endif
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
@@ -803,14 +845,15 @@ void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
     // A name of our own next to the target, so the rename stays within one file system and
     // concurrent writers never share a temporary file.
     static std::atomic<uint64_t> counter{std::random_device{}()};
+    auto fail = [&path](int error) -> PiconError {
+        return PiconError("Cannot create file \"" + path + "\". " + SystemText(error));
+    };
+#ifdef _WIN32
     const fs::path target(path);
     const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
                                                        std::to_string(counter++) + ".tmp");
     const std::string temporaryName = temporary.string();
 
-    auto fail = [&path](int error) -> PiconError {
-        return PiconError("Cannot create file \"" + path + "\". " + SystemText(error));
-    };
     std::FILE* file = std::fopen(temporaryName.c_str(), "wbx");
     if (file == nullptr) throw fail(errno);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -827,6 +870,35 @@ void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& byt
         std::remove(temporaryName.c_str());
         throw fail(renameError.value());
     }
+#else
+    const size_t nameStart = path.rfind('/') + 1;  // 0 without a folder
+    std::string temporary;
+    temporary.reserve(path.size() + 26);
+    temporary.append(path, 0, nameStart).append(1, '.').append(path, nameStart);
+    temporary.append(1, '.').append(std::to_string(counter++)).append(".tmp");
+
+    int fd;
+    do {
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) throw fail(errno);
+    int error = 0;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throw fail(error);
+    }
+#endif
 }
 
 void SavePngAsJpeg(const PngPicture& picture, const std::string& path) {
