@@ -250,6 +250,7 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     if (!allCores) floor = LoadFloorInput(size, kPicons);
     double floorSeconds = 0;
     double exportSeconds = 0;
+    std::vector<double> ratios;  // export / floor of each run
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -261,14 +262,24 @@ void Export(benchmark::State& state, Size size, bool allCores) {
         if (result.written != kPicons) state.SkipWithError(picon::ExportSummary(result).c_str());
         const double seconds = std::chrono::duration<double>(end - middle).count();
         state.SetIterationTime(seconds);
+        const double floorRun = std::chrono::duration<double>(middle - start).count();
         exportSeconds += seconds;
-        floorSeconds += std::chrono::duration<double>(middle - start).count();
+        floorSeconds += floorRun;
+        ratios.push_back(seconds / floorRun);
     }
     state.SetItemsProcessed(state.iterations() * kPicons);
     state.counters["threads"] = options.threads;
     if (!allCores) {
         state.counters["floor_per_second"] = kPicons * state.iterations() / floorSeconds;
         state.counters["times_floor"] = exportSeconds / floorSeconds;
+        // The first run writes into an empty to_Korvex/; each later one replaces every file,
+        // which costs the file system more (the old picon's blocks are freed in the rename).
+        if (!ratios.empty()) state.counters["first_times_floor"] = ratios.front();
+        if (ratios.size() > 1) {
+            std::vector<double> later(ratios.begin() + 1, ratios.end());
+            std::nth_element(later.begin(), later.begin() + later.size() / 2, later.end());
+            state.counters["replacing_times_floor"] = later[later.size() / 2];
+        }
     }
 }
 
@@ -322,7 +333,7 @@ void Register() {
             benchmark::RegisterBenchmark(("Export/" + tag + cores).c_str(), Export, size, all)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(5);
             benchmark::RegisterBenchmark(("ImageMagick/" + tag + cores).c_str(), ImageMagick, size,
                                          all)
                 ->Unit(benchmark::kMillisecond)
