@@ -1,31 +1,61 @@
 #include "app/pictures.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "export/image_convert.h"
 
 namespace picon {
 
+namespace {
+
+// The picture through the export's own decoders, so that the browser shows exactly the
+// pictures the export can write and refuses those it would skip (a truncated JPEG included,
+// which Qt's reader would show with grey rows).
+QImage DecodeWithExportRules(const std::string& path, bool png) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    if (png) {
+        PngPicture picture = DecodePng(bytes.data(), bytes.size());
+        ConvertToRgba(picture);
+        return QImage(picture.Pixels.data(), picture.Width, picture.Height,
+                      static_cast<qsizetype>(picture.RowBytes), QImage::Format_RGBA8888)
+            .copy();
+    }
+    const RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
+    return QImage(image.Pixels.data(), image.Width, image.Height,
+                  static_cast<qsizetype>(image.Width) * 3, QImage::Format_RGB888)
+        .copy();
+}
+
+}  // namespace
+
 QImage ReadPicture(const QString& path, QString* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    QByteArray format;
-    if (suffix == QStringLiteral("png")) format = "png";
-    if (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg")) format = "jpeg";
+    const bool png = suffix == QStringLiteral("png");
+    const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
     QString reason;
     QImage image;
-    if (format.isEmpty()) {
+    if (!png && !jpeg) {
         reason = QStringLiteral("рисунки с таким расширением не показываются");
     } else if (!QFileInfo(path).isFile()) {
         reason = QStringLiteral("файл не найден");
     } else {
-        QImageReader reader(path, format);
-        reader.setAutoDetectImageFormat(false);  // the extension decides, as for the export
-        image = reader.read();
-        if (image.isNull()) reason = reader.errorString();
+        try {
+            image = DecodeWithExportRules(QFile::encodeName(path).toStdString(), png);
+        } catch (const std::exception& e) {
+            // Shown to the user in the error box; the browser and the window go on.
+            reason = QString::fromUtf8(e.what());
+            image = QImage();
+        }
+        if (image.isNull() && reason.isEmpty()) reason = QStringLiteral("рисунок пуст");
     }
     if (image.isNull() && error)
         *error = QStringLiteral("Не удалось показать рисунок \"%1\": %2").arg(path, reason);

@@ -216,8 +216,8 @@ private slots:
                  QStringLiteral("Найдено пиконов: 6 из 7, каналов без пикона 1. Номер канала 7"));
     }
 
-    // Qt's JPEG reader shows a truncated JPEG with its missing rows grey, where the export
-    // refuses it: the browser lets such a picture through, to fail only at the export.
+    // Qt's JPEG reader would show a truncated JPEG with its missing rows grey; the browser
+    // reads pictures as the export does, so it refuses the picture the export would skip.
     void truncatedJpegInTheBrowser() {
         const std::string jpeg = testing::MakeJpeg(64, 48);
         WriteFile(Path("from_Korvex/tv_prog.xml"), Channels(1));
@@ -225,20 +225,14 @@ private slots:
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(1, ".jpg")),
                   Bytes(jpeg.substr(0, jpeg.size() / 2)));
         Parse();
-        auto message = std::make_shared<QString>();
-        auto done = std::make_shared<bool>(false);
-        WhenModal([message, done](QWidget* w) {
-            if (*done) return true;
-            auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box) return false;
-            *message = box->text();
-            box->accept();
-            return true;
-        });
+        // Every channel shown, so that the page opens on the channel with the picture.
+        Control<QCheckBox>(window_.get(), "CB_AllPicon")->setChecked(false);
+        QString message;
+        AnswerMessageBox(&message);
         ClickTab(window_.get(), 2);
-        *done = true;  // a box that did not come must not be answered in a later case
-        QEXPECT_FAIL("", "the browser shows what Qt's reader makes of a truncated JPEG", Continue);
-        QVERIFY(message->contains(SparkName(1, ".jpg")));
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY2(message.contains(SparkName(1, ".jpg")), qPrintable(message));
+        QVERIFY(Control<QLabel>(window_.get(), "IPicon")->pixmap().isNull());
     }
 };
 
