@@ -75,8 +75,10 @@ std::optional<int32_t> TryStrToInt(std::string_view text) {
 }
 
 std::string InvalidIntegerText(std::string_view text) {
+    // The value is quoted as UTF-8 text: a malformed byte in an export must not make the
+    // message itself unreadable in the window or on the command line.
     std::string message = "'";
-    message.append(text);
+    message += DecodeUtf8(text);
     message += "' is not a valid integer value";
     return message;
 }

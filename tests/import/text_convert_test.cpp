@@ -61,6 +61,15 @@ TEST(StrToInt, TextsThatAreNoIntegerGiveTheErrorText) {
     }
 }
 
+TEST(StrToInt, ErrorTextQuotesAMalformedValueAsUtf8) {
+    try {
+        StrToInt("1\xFF\xD0\x9F");
+        ADD_FAILURE() << "no error";
+    } catch (const PiconError& e) {
+        EXPECT_EQ(std::string(e.what()), "'1\xEF\xBF\xBD\xD0\x9F' is not a valid integer value");
+    }
+}
+
 TEST(DecodeUtf8, KeepsEveryCharacterAndMendsMalformedBytes) {
     struct Case {
         const char* name;
