@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "export/image_convert.h"
 #include "picons/picon_names.h"
@@ -230,7 +231,12 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     std::stable_sort(
         failures.begin(), failures.end(),
         [](const NumberedFailure& a, const NumberedFailure& b) { return a.chanel < b.chanel; });
-    for (NumberedFailure& failure : failures) result.failures.push_back(std::move(failure.failure));
+    // A damaged picon shared by several channels is one picon to mend: it is listed once.
+    std::unordered_set<std::string> listed;
+    for (NumberedFailure& failure : failures) {
+        if (listed.insert(failure.failure.path).second)
+            result.failures.push_back(std::move(failure.failure));
+    }
     return result;
 }
 

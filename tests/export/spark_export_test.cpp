@@ -211,6 +211,19 @@ TEST_F(SparkExport, LaterChannelThatFailsLeavesTheEarlierPicture) {
     EXPECT_EQ(test::ReadBytes(Output(1)), good);
 }
 
+TEST_F(SparkExport, DamagedPiconSharedByChannelsIsListedOnce) {
+    const std::string broken = AddPicon("shared.png", {0x89, 'P', 'N', 'G'});
+    AddChanel(1, broken);
+    AddChanel(1, broken);
+    AddChanel(2, broken);
+    const ExportResult result = RunSparkExport(tables, {});
+    EXPECT_EQ(result.total, 2);
+    EXPECT_EQ(result.written, 0);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].path, broken);
+    EXPECT_TRUE(OutputFiles().empty());
+}
+
 TEST_F(SparkExport, DamagedPiconsAreSkippedWhileTheOthersAreWritten) {
     std::vector<uint8_t> truncated = LogoPng(100, 60, 5);
     truncated.resize(truncated.size() / 2);
