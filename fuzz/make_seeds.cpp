@@ -95,7 +95,7 @@ void TextSeeds() {
 
 // ---- PNG ----
 
-struct PngSpec {
+struct PngSeed {
     const char* name;
     int colorType;
     int bitDepth;
@@ -110,7 +110,7 @@ void PngWriteToString(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
 }
 
-std::string MakePng(const PngSpec& s) {
+std::string MakePng(const PngSeed& s) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -163,7 +163,7 @@ std::string MakePng(const PngSpec& s) {
 }
 
 void PngSeeds() {
-    const PngSpec specs[] = {
+    const PngSeed seeds[] = {
         {"grey1", PNG_COLOR_TYPE_GRAY, 1, 9, 2, false, false, false},
         {"grey2", PNG_COLOR_TYPE_GRAY, 2, 5, 3, false, false, false},
         {"grey4", PNG_COLOR_TYPE_GRAY, 4, 3, 3, false, false, false},
@@ -181,12 +181,12 @@ void PngSeeds() {
         {"rgba8_interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 9, 9, false, false, true},
         {"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 2, 3, false, false, false},
     };
-    for (const PngSpec& s : specs) Write("fuzz_png", std::string(s.name) + ".png", MakePng(s));
+    for (const PngSeed& s : seeds) Write("fuzz_png", std::string(s.name) + ".png", MakePng(s));
 }
 
 // ---- JPEG ----
 
-struct JpegSpec {
+struct JpegSeed {
     const char* name;
     int width;
     int height;
@@ -198,7 +198,7 @@ struct JpegSpec {
     int vSampling;
 };
 
-std::string MakeJpeg(const JpegSpec& s) {
+std::string MakeJpeg(const JpegSeed& s) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr jerr{};
     cinfo.err = jpeg_std_error(&jerr);
@@ -236,7 +236,7 @@ std::string MakeJpeg(const JpegSpec& s) {
 }
 
 void JpegSeeds() {
-    const JpegSpec specs[] = {
+    const JpegSeed seeds[] = {
         {"colour420", 16, 8, 3, false, false, 0, 2, 2},
         {"colour444", 9, 7, 3, false, false, 0, 1, 1},
         {"colour422_restart", 24, 16, 3, false, false, 1, 2, 1},
@@ -244,7 +244,7 @@ void JpegSeeds() {
         {"progressive", 16, 16, 3, true, false, 0, 2, 2},
         {"arithmetic", 8, 8, 3, false, true, 0, 2, 2},
     };
-    for (const JpegSpec& s : specs) {
+    for (const JpegSeed& s : seeds) {
         Write("fuzz_jpeg_resize", std::string(s.name) + ".jpg", MakeJpeg(s));
     }
 }

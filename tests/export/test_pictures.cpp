@@ -49,35 +49,36 @@ std::vector<uint8_t> PackRow(const TestPng& png, int y) {
     return row;
 }
 
-bool WritePngGuarded(png_structp png, png_infop info, const TestPng* spec, png_bytepp rows) {
+bool WritePngGuarded(png_structp png, png_infop info, const TestPng* layout, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_check_for_invalid_index(png, 0);  // the tests write bad indexes on purpose
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colorType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colorType,
+                 layout->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec->palette.empty()) {
+    if (!layout->palette.empty()) {
         png_color entries[256];
-        const int count = static_cast<int>(spec->palette.size() / 3);
+        const int count = static_cast<int>(layout->palette.size() / 3);
         for (int i = 0; i < count; ++i) {
-            entries[i] = {spec->palette[3 * i], spec->palette[3 * i + 1], spec->palette[3 * i + 2]};
+            entries[i] = {layout->palette[3 * i], layout->palette[3 * i + 1],
+                          layout->palette[3 * i + 2]};
         }
         png_set_PLTE(png, info, entries, count);
     }
-    if (!spec->paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec->paletteAlpha.data(),
-                     static_cast<int>(spec->paletteAlpha.size()), nullptr);
+    if (!layout->paletteAlpha.empty()) {
+        png_set_tRNS(png, info, layout->paletteAlpha.data(),
+                     static_cast<int>(layout->paletteAlpha.size()), nullptr);
     }
-    if (spec->transparentColor) {
+    if (layout->transparentColor) {
         png_color_16 colour{};
-        colour.gray = spec->samples[0];
-        if (spec->colorType == 2) {
-            colour.red = spec->samples[0];
-            colour.green = spec->samples[1];
-            colour.blue = spec->samples[2];
+        colour.gray = layout->samples[0];
+        if (layout->colorType == 2) {
+            colour.red = layout->samples[0];
+            colour.green = layout->samples[1];
+            colour.blue = layout->samples[2];
         }
         png_set_tRNS(png, info, nullptr, 0, &colour);
     }
-    if (spec->gamma != 0) png_set_gAMA(png, info, spec->gamma);
+    if (layout->gamma != 0) png_set_gAMA(png, info, layout->gamma);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -86,10 +87,10 @@ bool WritePngGuarded(png_structp png, png_infop info, const TestPng* spec, png_b
 
 }  // namespace
 
-std::vector<uint8_t> EncodeTestPng(const TestPng& spec) {
+std::vector<uint8_t> EncodeTestPng(const TestPng& layout) {
     std::vector<std::vector<uint8_t>> packed;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) packed.push_back(PackRow(spec, y));
+    for (int y = 0; y < layout.height; ++y) packed.push_back(PackRow(layout, y));
     for (auto& row : packed) rows.push_back(row.data());
 
     std::vector<uint8_t> out;
@@ -97,7 +98,7 @@ std::vector<uint8_t> EncodeTestPng(const TestPng& spec) {
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    const bool ok = WritePngGuarded(png, info, &spec, rows.data());
+    const bool ok = WritePngGuarded(png, info, &layout, rows.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) throw std::runtime_error("test PNG could not be written");
     return out;
