@@ -14,33 +14,17 @@
 #include <vector>
 
 #include "export/image_convert.h"
+#include "fuzz_support.h"
 #include "tables/parse_tables.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using fuzzcheck::Check;
+using fuzzcheck::TempDir;
+
 constexpr int64_t kLargestResized = 1 << 18;
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "failed: %s\n", what);
-        std::abort();
-    }
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char name[] = "/tmp/fuzz_jpeg_XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        path = name;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 void WriteBytes(const fs::path& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -73,7 +57,7 @@ size_t EntryCount(const fs::path& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TempDir dir;
+    static const TempDir dir("fuzz_jpeg");
     const fs::path source = dir.path / "picon.jpg";
     const fs::path target = dir.path / "0_0_0_C0_2F29_1_1B1C.jpg";
     std::error_code ec;

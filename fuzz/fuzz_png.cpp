@@ -17,32 +17,15 @@
 #include <vector>
 
 #include "export/image_convert.h"
+#include "fuzz_support.h"
 #include "tables/parse_tables.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "failed: %s\n", what);
-        std::abort();
-    }
-}
-
-// The output folder, removed when the fuzzer ends.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char name[] = "/tmp/fuzz_png_XXXXXX";
-        if (!::mkdtemp(name)) std::abort();
-        path = name;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using fuzzcheck::Check;
+using fuzzcheck::TempDir;
 
 bool SamePalette(const std::vector<picon::PngColor>& a, const std::vector<picon::PngColor>& b) {
     if (a.size() != b.size()) return false;
@@ -163,7 +146,7 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const TempDir out;
+    static const TempDir out("fuzz_png");
     const fs::path target = out.path / "0_0_0_C0_2F29_1_1B1C.jpg";
     RunPicture(data, size, target);
     const std::vector<uint8_t> mended = WithCrcsMended(data, size);

@@ -9,28 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "import/receiver_lists.h"
 #include "tables/parse_tables.h"
 #include "utf8_check.h"
 
-namespace {
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "failed: %s\n", what);
-        std::abort();
-    }
-}
-
-size_t Count(std::string_view text, std::string_view mark) {
-    size_t n = 0;
-    for (size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
-}  // namespace
+using fuzzcheck::Check;
+using fuzzcheck::Count;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
