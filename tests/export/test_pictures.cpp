@@ -104,16 +104,8 @@ std::vector<uint8_t> EncodeTestPng(const TestPng& layout) {
     return out;
 }
 
-std::vector<uint8_t> EncodeTestJpeg(int width, int height) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            p[0] = static_cast<uint8_t>(x * 255 / width);
-            p[1] = static_cast<uint8_t>(y * 255 / height);
-            p[2] = 128;
-        }
-    }
+std::vector<uint8_t> EncodeRgbJpeg(const std::vector<uint8_t>& rgb, int width, int height,
+                                   int quality, J_DCT_METHOD dct) {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors{};
     cinfo.err = jpeg_std_error(&errors);  // a failure here ends the test program
@@ -126,9 +118,12 @@ std::vector<uint8_t> EncodeTestJpeg(int width, int height) {
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.dct_method = dct;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = &rgb[cinfo.next_scanline * static_cast<size_t>(width) * 3];
+        JSAMPROW row =
+            const_cast<JSAMPROW>(&rgb[cinfo.next_scanline * static_cast<size_t>(width) * 3]);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -136,6 +131,19 @@ std::vector<uint8_t> EncodeTestJpeg(int width, int height) {
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
     return out;
+}
+
+std::vector<uint8_t> EncodeTestJpeg(int width, int height) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(x * 255 / width);
+            p[1] = static_cast<uint8_t>(y * 255 / height);
+            p[2] = 128;
+        }
+    }
+    return EncodeRgbJpeg(rgb, width, height);
 }
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {

@@ -2,6 +2,10 @@
 // Small pictures written by the tests themselves with libpng and libjpeg.
 
 #include <cstdint>
+// clang-format off
+#include <cstdio>  // before jpeglib.h, which uses FILE and size_t
+#include <jpeglib.h>
+// clang-format on
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +43,10 @@ TestPng RgbaPng(int width, int height, Fn fn) {
 }
 
 // A baseline JPEG of a w x h colour gradient at the libjpeg defaults.
+// RGB rows encoded by libjpeg at this quality and DCT, its other settings left at their
+// defaults (quality 75 and the integer DCT are libjpeg's own defaults).
+std::vector<uint8_t> EncodeRgbJpeg(const std::vector<uint8_t>& rgb, int width, int height,
+                                   int quality = 75, J_DCT_METHOD dct = JDCT_ISLOW);
 std::vector<uint8_t> EncodeTestJpeg(int width, int height);
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
