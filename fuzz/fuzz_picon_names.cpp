@@ -70,16 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tp.Frequency = Take32(p, rest);
         tp.Polarization = static_cast<char>(*p++);
         --rest;
-        picon::TChanel chanel;
-        chanel.Sid = Take32(p, rest);
-        const std::string built = picon::BuildSparkPiconName(chanel, tp);
+        picon::TChanel channel;
+        channel.Sid = Take32(p, rest);
+        const std::string built = picon::BuildSparkPiconName(channel, tp);
         picon::TSparkPicon back;
         picon::ParseSparkPiconName(built, back);
         Check(back.Position == tp.Longitude && back.Frequency == tp.Frequency &&
-              back.Sid == chanel.Sid);
+              back.Sid == channel.Sid);
         Check(back.Polarization == (picon::IsVertical(tp.Polarization) ? 1 : 0));
         Check(picon::IsVertical(tp.Polarization) == (tp.Polarization == 'V'));
-        Check(picon::HexToInt(picon::IntToHexTrim(chanel.Sid)) == chanel.Sid);
+        Check(picon::HexToInt(picon::IntToHexTrim(channel.Sid)) == channel.Sid);
         const std::string hex = picon::IntToHexTrim(tp.Frequency);
         Check(!hex.empty() && hex.size() <= 8 && (hex.size() == 1 || hex[0] != '0'));
     }

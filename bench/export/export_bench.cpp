@@ -233,13 +233,13 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     tp.Polarization = 'H';
     tables.TpList.push_back(tp);
     for (int i = 0; i < kPicons; ++i) {
-        picon::TChanel chanel;
-        chanel.SatKey = 1;
-        chanel.TpKey = 1;
-        chanel.Sid = i + 1;
-        chanel.HasPicon = true;
-        chanel.PiconFile = PiconPath(size, i).string();
-        tables.ChanelList.push_back(chanel);
+        picon::TChanel channel;
+        channel.SatKey = 1;
+        channel.TpKey = 1;
+        channel.Sid = i + 1;
+        channel.HasPicon = true;
+        channel.PiconFile = PiconPath(size, i).string();
+        tables.ChanelList.push_back(channel);
     }
     picon::ExportOptions options;
     options.resize = true;

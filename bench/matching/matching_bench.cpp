@@ -17,7 +17,7 @@ namespace {
 
 using namespace picon;
 
-constexpr int kChanels = 10000;
+constexpr int kChannels = 10000;
 constexpr int32_t kPositions[] = {130, 192, 235, 282};
 constexpr int kTpsPerSat = 100;
 
@@ -38,7 +38,7 @@ ParseTables MakeTables(int picons) {
             t.TpList.push_back(tp);
         }
     }
-    for (int i = 0; i < kChanels; ++i) {
+    for (int i = 0; i < kChannels; ++i) {
         TChanel c;
         if (i > 0 && pick(10) == 0) {
             const TChanel& twin = t.ChanelList[static_cast<size_t>(pick(i))];
@@ -57,7 +57,7 @@ ParseTables MakeTables(int picons) {
     char name[160];
     for (int j = 0; j < picons; ++j) {
         const bool matching = pick(3) == 0;
-        const TChanel& c = t.ChanelList[static_cast<size_t>(pick(kChanels))];
+        const TChanel& c = t.ChanelList[static_cast<size_t>(pick(kChannels))];
         const Ttp& tp = t.TpList[static_cast<size_t>(t.FindTp(c.SatKey, c.TpKey))];
         const int32_t sid = matching ? c.Sid : 40000 + pick(1 << 20);
         Te2Picon e2;
@@ -162,7 +162,7 @@ void BM_OneServiceRepeated(benchmark::State& state) {
 BENCHMARK(BM_OneServiceRepeated)
     ->Args({10000, 0})
     ->Args({2000, 1})
-    ->ArgNames({"chanels", "distinct"})
+    ->ArgNames({"channels", "distinct"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

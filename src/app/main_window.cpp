@@ -200,7 +200,7 @@ void TfPiconConverter::PControlChange(int index) {
     if (index == kPiconPage) ShowChanel(StepMode::Show);
 }
 
-void TfPiconConverter::Button1Click() {
+void TfPiconConverter::Parse() {
     SetBusy(true);
     const QString priority = ui_->ComboBox1->currentText();
     QMetaObject::invokeMethod(
@@ -216,7 +216,7 @@ void TfPiconConverter::ReportClick(uint8_t report) {
     for (const std::string& line : press.lines) ui_->Memo1->appendPlainText(Q(line));
 }
 
-void TfPiconConverter::Button8Click() {
+void TfPiconConverter::ExportPicons() {
     SetBusy(true);
     progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
                                     QStringLiteral("Отмена"), 0, 0, this);
@@ -248,31 +248,31 @@ bool TfPiconConverter::LoadPicture(const std::string& path) {
 void TfPiconConverter::ShowChanel(StepMode mode) {
     const int32_t index = StepChanel(tables_, mode, ui_->CB_AllPicon->isChecked());
     if (index < 0) {
-        Message(kNoChanelMessage);
+        Message(kNoChannelMessage);
         return;
     }
     SetStatus(Q(BrowserStatusLine(tables_, index)));
-    const TChanel& chanel = tables_.ChanelList[static_cast<size_t>(index)];
-    if (chanel.PiconFile.empty())
+    const TChanel& channel = tables_.ChanelList[static_cast<size_t>(index)];
+    if (channel.PiconFile.empty())
         ui_->IPicon->clear();
-    else if (!LoadPicture(chanel.PiconFile))
+    else if (!LoadPicture(channel.PiconFile))
         return;
     // A channel whose transponder is missing has no transponder fields to show.
-    const int32_t tpIndex = tables_.FindTp(chanel.SatKey, chanel.TpKey);
+    const int32_t tpIndex = tables_.FindTp(channel.SatKey, channel.TpKey);
     const Ttp* tp = tpIndex < 0 ? nullptr : &tables_.TpList[static_cast<size_t>(tpIndex)];
     ui_->P_Sat->setText(tp ? Q(tp->SatName) : QString());
-    ui_->P_Prov->setText(Q(chanel.Provider));
-    ui_->P_Chanel->setText(Q(chanel.Name));
+    ui_->P_Prov->setText(Q(channel.Provider));
+    ui_->P_Chanel->setText(Q(channel.Name));
     QString chp;
     if (tp) {
         chp = QString::number(tp->Frequency) + QLatin1Char(' ');
         if (tp->Polarization != 0) chp += Q(std::string_view(&tp->Polarization, 1));
     }
     ui_->P_ChP->setText(chp);
-    ui_->P_sid->setText(QString::number(chanel.Sid));
+    ui_->P_sid->setText(QString::number(channel.Sid));
     ui_->P_tiD->setText(tp ? QString::number(tp->Tsid) : QString());
     ui_->P_ONID->setText(tp ? QString::number(tp->Onid) : QString());
-    ui_->p_picName->setText(tp ? Q(BuildSparkPiconName(chanel, *tp)) : QString());
+    ui_->p_picName->setText(tp ? Q(BuildSparkPiconName(channel, *tp)) : QString());
 }
 
 void TfPiconConverter::Search(StepMode mode) {
@@ -284,10 +284,10 @@ void TfPiconConverter::Search(StepMode mode) {
     ShowChanel(mode);
 }
 
-void TfPiconConverter::Button2Click() {
+void TfPiconConverter::PickPicon() {
     const int32_t k = tables_.CurChanel;
     if (k < 0 || static_cast<size_t>(k) >= tables_.ChanelList.size()) {
-        Message(kNoChanelMessage);
+        Message(kNoChannelMessage);
         return;
     }
     if (OD->exec() != QDialog::Accepted) return;
@@ -299,7 +299,7 @@ void TfPiconConverter::Button2Click() {
     SetStatus(Q(BrowserStatusLine(tables_, tables_.CurChanel)));
 }
 
-void TfPiconConverter::N1Click() {
+void TfPiconConverter::CopyPiconName() {
     const std::string name = Trim(ui_->p_picName->text().toStdString());
     QGuiApplication::clipboard()->setText(Q(name));
 }

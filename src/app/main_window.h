@@ -33,23 +33,27 @@ public:
 
 public slots:
     void PControlChange(int index);
-    void Button1Click();
-    void Button2Click();
+    void Button1Click() { Parse(); }
+    void Button2Click() { PickPicon(); }
     void Button3Click() { ReportClick(0); }
     void Button4Click() { ReportClick(1); }
     void Button5Click() { ReportClick(2); }
     void Button6Click() { ReportClick(3); }
     void Button7Click() { ReportClick(4); }
-    void Button8Click();
+    void Button8Click() { ExportPicons(); }
     void BprevClick() { ShowChanel(StepMode::Previous); }
     void BnextClick() { ShowChanel(StepMode::Next); }
     void CB_AllPiconClick() { ShowChanel(StepMode::Show); }
     void bFindClick() { Search(StepMode::SearchForward); }
     void bFprevClick() { Search(StepMode::SearchBackward); }
-    void N1Click();
+    void N1Click() { CopyPiconName(); }
 
 private:
     void FormCreate();
+    void Parse();
+    void PickPicon();
+    void ExportPicons();
+    void CopyPiconName();
     void ShowChanel(StepMode mode);
     void Search(StepMode mode);
     void ReportClick(uint8_t report);

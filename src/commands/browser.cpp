@@ -99,8 +99,8 @@ std::string LowerCase(std::string_view text) {
 
 std::string MakeSearchText(std::string_view editText) { return LowerCase(Trim(editText)); }
 
-bool NameMatches(const TChanel& chanel, std::string_view searchText) {
-    return LowerCase(Trim(chanel.Name)).find(searchText) != std::string::npos;
+bool NameMatches(const TChanel& channel, std::string_view searchText) {
+    return LowerCase(Trim(channel.Name)).find(searchText) != std::string::npos;
 }
 
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {

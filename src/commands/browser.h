@@ -18,7 +18,7 @@ enum class StepMode : uint8_t {
 };
 
 // Shown when a step finds no channel (and when a pick has no channel to give the picon to).
-inline constexpr std::string_view kNoChanelMessage = "Нет каналов для отображения!";
+inline constexpr std::string_view kNoChannelMessage = "Нет каналов для отображения!";
 // Shown when a search button is pressed with a blank search text.
 inline constexpr std::string_view kEnterNameMessage = "Введите имя канала!";
 
@@ -35,7 +35,7 @@ std::string LowerCase(std::string_view text);
 std::string MakeSearchText(std::string_view editText);
 
 // True when searchText occurs in the channel's name, trimmed and lower-cased.
-bool NameMatches(const TChanel& chanel, std::string_view searchText);
+bool NameMatches(const TChanel& channel, std::string_view searchText);
 
 // Gives the channel at CurChanel the picon file chosen by hand. The found count rises only
 // when the channel had no picon yet, and never beyond ChanelCount. False, with nothing

@@ -18,13 +18,6 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string Trim(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return std::string(text.substr(b, e - b));
-}
-
 void RunParsePipeline(ParseTables& tables, std::string_view priorityText,
                       const StatusFn& status) {
     LoadReceiverLists(tables, status);

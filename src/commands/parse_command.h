@@ -7,6 +7,7 @@
 
 #include "tables/parse_tables.h"
 #include "tables/status.h"
+#include "tables/trim.h"  // Trim, with which the priority text is compared
 
 namespace picon {
 
@@ -14,9 +15,6 @@ namespace picon {
 inline constexpr std::string_view kPriorityDefault = "E2 <=> Spark";
 inline constexpr std::string_view kPriorityE2 = "E2_Picon";
 inline constexpr std::string_view kPrioritySpark = "Spark_Picon";
-
-// Removes the characters with codes 0 to 32 at both ends.
-std::string Trim(std::string_view text);
 
 // Reads the exports, scans the picon folders and runs the six passes in the order that the
 // priority text selects (none for an unknown text). Throws PiconError from the readers.

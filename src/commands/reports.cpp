@@ -1,5 +1,7 @@
 #include "commands/reports.h"
 
+#include "matching/duplicate_notes.h"
+
 namespace picon {
 
 namespace {
@@ -21,7 +23,7 @@ void UnusedPicons(const ParseTables& t, std::vector<std::string>& lines) {
     }
 }
 
-void ChanelsWithoutPicon(const ParseTables& t, std::vector<std::string>& lines) {
+void ChannelsWithoutPicon(const ParseTables& t, std::vector<std::string>& lines) {
     lines.push_back("Каналы пиконы для которых не были найдены ");
     for (const TChanel& c : t.ChanelList) {
         if (c.HasPicon) continue;
@@ -64,7 +66,7 @@ std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
             UnusedPicons(tables, lines);
             break;
         case 2:
-            ChanelsWithoutPicon(tables, lines);
+            ChannelsWithoutPicon(tables, lines);
             break;
         case 3:
             Duplicates(tables, true, lines);

@@ -15,10 +15,6 @@ inline constexpr std::string_view kNotParsedMessage =
     "Необходимо сначала выполнить парсинг xml файлов!\r       Для этого нажмите кнопку "
     "\"Парсинг\"!      ";
 
-// The note text that marks a channel as a full duplicate of itself; it sorts the duplicates
-// between reports 3 and 4.
-inline constexpr std::string_view kFullDuplicateMark = "Полный дубль самого себя,";
-
 // Printed in report 2 in place of the transponder's values when a channel's transponder is
 // not in TpList.
 inline constexpr std::string_view kNoTransponderValue = "-";

@@ -20,12 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class PiconKind { Png, Jpeg };
+enum class PictureFormat { Png, Jpeg };
 
 struct Candidate {
-    size_t chanel;  // index in ChanelList, for the order of the failure list
+    size_t channel;  // index in ChanelList, for the order of the failure list
     std::string source;
-    PiconKind kind;
+    PictureFormat format;
 };
 
 // One file of to_Korvex/ and the channels whose picon goes there, in table order.
@@ -35,7 +35,7 @@ struct Target {
 };
 
 struct NumberedFailure {
-    size_t chanel;
+    size_t channel;
     ExportFailure failure;
 };
 
@@ -68,7 +68,7 @@ struct Buffers {
 const std::vector<uint8_t>& MakeSparkFile(const Candidate& candidate, bool resize,
                                           Buffers& buffers) {
     ReadWholeFile(candidate.source, buffers.file);
-    if (candidate.kind == PiconKind::Jpeg) {
+    if (candidate.format == PictureFormat::Jpeg) {
         if (!resize) return buffers.file;
         buffers.jpeg = ResizeJpeg(buffers.file.data(), buffers.file.size());
         return buffers.jpeg;
@@ -100,7 +100,7 @@ Outcome ExportTarget(const Target& target, bool resize, Buffers& buffers) {
             }
         } catch (const std::exception& error) {
             // A picon that fails is skipped and listed; the export goes on with the rest.
-            outcome.failures.push_back({it->chanel, {it->source, error.what()}});
+            outcome.failures.push_back({it->channel, {it->source, error.what()}});
         }
     }
     return outcome;
@@ -123,25 +123,25 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     std::vector<Target> targets;
     std::unordered_map<std::string, size_t> targetIndex;
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
-        const TChanel& chanel = tables.ChanelList[i];
-        if (!chanel.HasPicon) continue;
-        const int32_t tp = tables.FindTp(chanel.SatKey, chanel.TpKey);
+        const TChanel& channel = tables.ChanelList[i];
+        if (!channel.HasPicon) continue;
+        const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
         if (tp < 0) continue;  // without a transponder there is no Spark name
-        const std::string extension = LowerExtension(chanel.PiconFile);
-        PiconKind kind;
+        const std::string extension = LowerExtension(channel.PiconFile);
+        PictureFormat format;
         if (extension == ".png") {
-            kind = PiconKind::Png;
+            format = PictureFormat::Png;
         } else if (extension == ".jpg" || extension == ".jpeg") {
-            kind = PiconKind::Jpeg;
+            format = PictureFormat::Jpeg;
         } else {
-            result.unsupported.push_back({chanel.PiconFile, extension});
+            result.unsupported.push_back({channel.PiconFile, extension});
             continue;
         }
         const std::string path =
-            (folder / BuildSparkPiconName(chanel, tables.TpList[static_cast<size_t>(tp)])).string();
+            (folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)])).string();
         auto [it, added] = targetIndex.try_emplace(path, targets.size());
         if (added) targets.push_back({path, {}});
-        targets[it->second].candidates.push_back({i, chanel.PiconFile, kind});
+        targets[it->second].candidates.push_back({i, channel.PiconFile, format});
     }
     result.total = static_cast<int>(targets.size());
     if (targets.empty()) return result;
@@ -230,7 +230,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     }
     std::stable_sort(
         failures.begin(), failures.end(),
-        [](const NumberedFailure& a, const NumberedFailure& b) { return a.chanel < b.chanel; });
+        [](const NumberedFailure& a, const NumberedFailure& b) { return a.channel < b.channel; });
     // A damaged picon shared by several channels is one picon to mend: it is listed once.
     std::unordered_set<std::string> listed;
     for (NumberedFailure& failure : failures) {

@@ -16,8 +16,6 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
 [[noreturn]] void ThrowOpenError(const std::string& path, int err) {
     throw PiconError("Cannot open file \"" + path + "\". " + std::generic_category().message(err));
 }
@@ -54,13 +52,6 @@ size_t FindOpening(std::string_view text, std::string_view tag, size_t from = 0)
 size_t OpeningSize(std::string_view tag) { return tag.size() + 2; }
 
 }  // namespace
-
-std::string_view TrimView(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && IsTrimmed(text[b])) ++b;
-    while (e > b && IsTrimmed(text[e - 1])) --e;
-    return text.substr(b, e - b);
-}
 
 std::string LoadXmlText(const std::string& path) {
     FileHandle file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};

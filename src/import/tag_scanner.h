@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/trim.h"  // TrimView, with which every consuming call trims
+
 namespace picon {
 
 // The file as one line: every line break (CR LF, CR or LF) becomes one blank, a NUL byte
@@ -33,8 +35,5 @@ std::string_view ScanElement(std::string_view& source, std::string_view tag, boo
 // `element`: the text between the next two double quotes (up to the end of `element` when
 // the second is missing), trimmed. Empty when `name` or the first quote is missing.
 std::string_view GetAttrValue(std::string_view element, std::string_view name);
-
-// Removes the characters with codes 0 to 32 from both ends.
-std::string_view TrimView(std::string_view text);
 
 }  // namespace picon

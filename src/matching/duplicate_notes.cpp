@@ -20,7 +20,8 @@ void DuplicateNoteText::Add(std::string_view candidateName) {
 std::string DuplicateNoteText::Text() const {
     std::string text;
     if (list_.empty()) {
-        text.append(kFullDuplicateHead);
+        text.append(kFullDuplicateMark);
+        text.append(kFullDuplicateCount);
         text.append(std::to_string(count_));
         return text;
     }

@@ -12,8 +12,10 @@ namespace picon {
 
 inline constexpr std::string_view kDuplicateListHead = "Для канала ";
 inline constexpr std::string_view kDuplicateListMiddle = " каналы ДУБЛИ: ";
-inline constexpr std::string_view kFullDuplicateHead =
-    "Полный дубль самого себя, количество повторений канала ";
+// A full duplicate's note is the mark, then kFullDuplicateCount and the count; the memo's
+// reports 3 and 4 sort the duplicates by the mark.
+inline constexpr std::string_view kFullDuplicateMark = "Полный дубль самого себя,";
+inline constexpr std::string_view kFullDuplicateCount = " количество повторений канала ";
 
 // Note over the channels holding a picon whose transponder and service id equal the E2 keys;
 // PositionOnly leaves the frequency out. Channels whose transponder is not in TpList are not

@@ -64,7 +64,7 @@ struct KeyHash {
     }
 };
 
-Key ChanelKey(Family family, const TChanel& c, const Ttp& tp) {
+Key ChannelKey(Family family, const TChanel& c, const Ttp& tp) {
     switch (family) {
         case Family::E2WithFrequency:
             return {tp.Longitude, tp.Frequency, c.Sid, tp.Tsid, tp.Onid};
@@ -126,10 +126,10 @@ std::string GroupNote(const ParseTables& tables, Group& group, const std::string
 
 template <typename PiconTable>
 void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
-    TArrChanel& chanels = tables.ChanelList;
-    if (chanels.empty() || tables.TpList.empty() || picons.empty()) return;
+    TArrChanel& channels = tables.ChanelList;
+    if (channels.empty() || tables.TpList.empty() || picons.empty()) return;
 
-    const size_t count = chanels.size();
+    const size_t count = channels.size();
     std::vector<int32_t> groupOf(count, -1);
     std::vector<Group> groups;
     std::unordered_map<Key, int32_t, KeyHash> groupIndex;
@@ -139,10 +139,10 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
     std::vector<int32_t> holderCandidates;
     std::vector<Key> holderKeys;
     for (size_t i = 0; i < count; ++i) {
-        const TChanel& c = chanels[i];
+        const TChanel& c = channels[i];
         const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);
         if (tp < 0) continue;
-        const Key key = ChanelKey(rule.family, c, tables.TpList[static_cast<size_t>(tp)]);
+        const Key key = ChannelKey(rule.family, c, tables.TpList[static_cast<size_t>(tp)]);
         if (c.HasPicon) {
             if (rule.reuse) {
                 holderCandidates.push_back(static_cast<int32_t>(i));
@@ -181,7 +181,7 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
         if (groupOf[i] < 0) continue;
         Group& group = groups[static_cast<size_t>(groupOf[i])];
         if (group.lastPicon < 0 || group.taken) continue;
-        TChanel& c = chanels[i];
+        TChanel& c = channels[i];
         c.HasPicon = true;
         c.PiconFile = picons[static_cast<size_t>(group.lastPicon)].FileName;
         if (!rule.reuse) {

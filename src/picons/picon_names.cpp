@@ -1,16 +1,10 @@
 #include "picons/picon_names.h"
 
+#include "tables/trim.h"
+
 namespace picon {
 
 namespace {
-
-// Characters with codes 0 to 32 are taken off both ends, as the receiver's tools do.
-std::string_view TrimView(std::string_view text) {
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-    return text.substr(b, e - b);
-}
 
 // Picon name pieces are a few characters long, too short for a library search to pay off;
 // the folder scan cuts up to 100,000 names per parse.
@@ -137,7 +131,7 @@ void ParseSparkPiconName(std::string_view name, TSparkPicon& record) {
 
 bool IsVertical(char polarization) { return polarization == 'V'; }
 
-std::string BuildSparkPiconName(const TChanel& chanel, const Ttp& tp) {
+std::string BuildSparkPiconName(const TChanel& channel, const Ttp& tp) {
     std::string name = "0_0_0_";
     name += IntToHexTrim(tp.Longitude);
     name += '_';
@@ -145,7 +139,7 @@ std::string BuildSparkPiconName(const TChanel& chanel, const Ttp& tp) {
     name += '_';
     name += IsVertical(tp.Polarization) ? '1' : '0';
     name += '_';
-    name += IntToHexTrim(chanel.Sid);
+    name += IntToHexTrim(channel.Sid);
     name += ".jpg";
     return name;
 }

@@ -14,6 +14,6 @@ std::string IntToHexTrim(int32_t value);
 void ParseE2PiconName(std::string_view name, Te2Picon& record);
 void ParseSparkPiconName(std::string_view name, TSparkPicon& record);
 bool IsVertical(char polarization);
-std::string BuildSparkPiconName(const TChanel& chanel, const Ttp& tp);
+std::string BuildSparkPiconName(const TChanel& channel, const Ttp& tp);
 
 }  // namespace picon

@@ -336,7 +336,7 @@ private slots:
         AnswerMessageBox(&message);
         ClickTab(window_.get(), 2);
         QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 2);
-        QTRY_COMPARE(message, Q(kNoChanelMessage));
+        QTRY_COMPARE(message, Q(kNoChannelMessage));
     }
 
     void parseFailures_data() {

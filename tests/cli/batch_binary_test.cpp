@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 namespace picon {
 namespace {
 
-using testing::CliFixture;
-using testing::Lines;
-using testing::SplitLines;
+using test::CliFixture;
+using test::Lines;
+using test::SplitLines;
 
 struct BatchRun {
     int status;
@@ -60,15 +60,15 @@ TEST(BatchProgram, PrintsTheStatusLineAndEveryReportOfASuccessfulParse) {
     const fs::path dir = CliFixture("small");
     const BatchRun run = Program({"batch", "--dir", dir.string(), "--report", "0", "--report", "1",
                                   "--report", "2", "--report", "3", "--report", "4"});
-    Lines expected{testing::kSmallCountLine};
-    for (int r = 0; r <= 4; ++r) testing::Append(expected, testing::SmallReport(dir, r));
+    Lines expected{test::kSmallCountLine};
+    for (int r = 0; r <= 4; ++r) test::Append(expected, test::SmallReport(dir, r));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out), expected);
-    EXPECT_EQ(SplitLines(run.err).back(), testing::kSmallCountLine);
+    EXPECT_EQ(SplitLines(run.err).back(), test::kSmallCountLine);
 }
 
 TEST(BatchProgram, WorkingFolderIsTheCurrentFolderOrARelativeDir) {
-    const Lines expected{testing::kSmallCountLine};
+    const Lines expected{test::kSmallCountLine};
     for (const auto& [cwd, args] : std::vector<std::pair<fs::path, std::vector<std::string>>>{
              {CliFixture("small"), {"batch"}},
              {CliFixture(""), {"batch", "--dir", "small"}},
@@ -126,7 +126,7 @@ TEST(BatchProgram, ExportWritesIntoTheOutputFolder) {
     EXPECT_EQ(run.status, 0) << run.err;
     const Lines lines = SplitLines(run.out);
     ASSERT_GE(lines.size(), 2u) << run.out;
-    EXPECT_EQ(lines.front(), testing::kSmallCountLine);
+    EXPECT_EQ(lines.front(), test::kSmallCountLine);
     EXPECT_TRUE(fs::is_regular_file(dir / "to_Korvex" / "0_0_0_C0_2F29_1_64.jpg"));
     EXPECT_TRUE(fs::is_regular_file(dir / "to_Korvex" / "0_0_0_C0_2DF6_0_C8.jpg"));
     fs::remove_all(dir);

@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 namespace picon {
 namespace {
 
-using testing::CliFixture;
-using testing::Lines;
-using testing::SmallReport;
-using testing::SplitLines;
+using test::CliFixture;
+using test::Lines;
+using test::SmallReport;
+using test::SplitLines;
 
 struct BatchRun {
     int status;
@@ -34,8 +34,8 @@ BatchRun Batch(const std::vector<std::string>& args) {
 }
 
 Lines WithCountLine(std::initializer_list<int> reports, const fs::path& dir = CliFixture("small")) {
-    Lines lines{testing::kSmallCountLine};
-    for (int r : reports) testing::Append(lines, SmallReport(dir, r));
+    Lines lines{test::kSmallCountLine};
+    for (int r : reports) test::Append(lines, SmallReport(dir, r));
     return lines;
 }
 
@@ -70,7 +70,7 @@ TEST(RunBatch, ProgressTextsGoToStderr) {
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), "Отчистка динамических массивов");
     EXPECT_NE(std::find(progress.begin(), progress.end(), "Парсинг окончен"), progress.end());
-    EXPECT_EQ(progress.back(), testing::kSmallCountLine);
+    EXPECT_EQ(progress.back(), test::kSmallCountLine);
 }
 
 TEST(RunBatch, PriorityTextIsTrimmedAndComparedExactly) {
@@ -78,11 +78,11 @@ TEST(RunBatch, PriorityTextIsTrimmedAndComparedExactly) {
     const std::string e2 = fs::canonical(dir / "E2_Picon").string() + "/";
     const std::string spark = fs::canonical(dir / "Spark_Picon").string() + "/";
     // With E2 first "Спорт" takes its E2 picon, so its Spark picon is left over.
-    const Lines e2First = {testing::kSmallCountLine, "Пиконы не подошедшие ни под один канал ",
+    const Lines e2First = {test::kSmallCountLine, "Пиконы не подошедшие ни под один канал ",
                            e2 + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
                            spark + "0_0_0_C0_2DF6_0_C8.jpg", spark + "0_0_0_C0_2F29_1_258.jpg"};
-    Lines sparkFirst{testing::kSmallCountLine};
-    testing::Append(sparkFirst, SmallReport(dir, 1));
+    Lines sparkFirst{test::kSmallCountLine};
+    test::Append(sparkFirst, SmallReport(dir, 1));
     Lines noPass = {"Найдено пиконов: 0 из 6, каналов без пикона 6.",
                     "Пиконы не подошедшие ни под один канал ",
                     e2 + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
@@ -315,7 +315,7 @@ TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const Lines lines = SplitLines(run.out);
     ASSERT_GE(lines.size(), 2u) << run.out;
-    EXPECT_EQ(lines[0], testing::kSmallCountLine);
+    EXPECT_EQ(lines[0], test::kSmallCountLine);
     EXPECT_EQ(lines[1], "Конвертирование пиконов завершено с ошибками.");
     EXPECT_FALSE(fs::exists(Output(kSharedName)));
 }

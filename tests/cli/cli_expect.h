@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace picon::testing {
+namespace picon::test {
 
 using Lines = std::vector<std::string>;
 
@@ -61,4 +61,4 @@ inline Lines SmallReport(const std::filesystem::path& dir, int report) {
 
 inline void Append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); }
 
-}  // namespace picon::testing
+}  // namespace picon::test

@@ -41,9 +41,9 @@ struct StepCase {
     int32_t expected;
 };
 
-class StepChanelTest : public ::testing::TestWithParam<StepCase> {};
+class StepChannelTest : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(StepChanelTest, ChoosesAndStoresTheChannel) {
+TEST_P(StepChannelTest, ChoosesAndStoresTheChannel) {
     const StepCase& c = GetParam();
     ParseTables t = Tables(c.picons);
     t.CurChanel = c.cur;
@@ -53,7 +53,7 @@ TEST_P(StepChanelTest, ChoosesAndStoresTheChannel) {
 
 using M = StepMode;
 INSTANTIATE_TEST_SUITE_P(
-    Modes, StepChanelTest,
+    Modes, StepChannelTest,
     ::testing::Values(
         // every channel qualifies
         StepCase{"next wraps from the last to the first", "PPP", 2, M::Next, false, 0},

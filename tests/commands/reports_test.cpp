@@ -23,7 +23,7 @@ Ttp Tp(int32_t tpKey, uint8_t satKey, int32_t tsid, int32_t onid, int32_t freque
     return t;
 }
 
-TChanel Chanel(std::string provider, std::string name, uint8_t satKey, int32_t tpKey, int32_t sid,
+TChanel Channel(std::string provider, std::string name, uint8_t satKey, int32_t tpKey, int32_t sid,
                std::string piconFile = "", bool duplicate = false, std::string note = "") {
     TChanel c;
     c.SatKey = satKey;
@@ -63,25 +63,25 @@ ParseTables SmallParse() {
     t.TpList = {Tp(10, 1, 1007, 1, 12073, 'V'), Tp(11, 1, 1008, 1, 11766, 'H'),
                 Tp(-3, 2, -1, 0, 0, 'H')};
     t.ChanelList = {
-        Chanel("ProvA", "Первый", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png"),
-        Chanel("ProvA", "Первый HD", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
+        Channel("ProvA", "Первый", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png"),
+        Channel("ProvA", "Первый HD", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
                true, kFull),
-        Chanel("ProvB", "Другой", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true,
+        Channel("ProvB", "Другой", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true,
                kOthers),
-        Chanel("ProvC", "Без пикона", 1, 11, 300),
+        Channel("ProvC", "Без пикона", 1, 11, 300),
         // tp_key 10 exists, but on satellite 1: the channel of satellite 2 has no transponder.
-        Chanel("", "Потерянный", 2, 10, -5),
-        Chanel("ProvD", "Нулевой", 2, -3, 0),
-        Chanel("ProvE", "Спорт", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg"),
+        Channel("", "Потерянный", 2, 10, -5),
+        Channel("ProvD", "Нулевой", 2, -3, 0),
+        Channel("ProvE", "Спорт", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg"),
         // Only the exact text with its comma marks a full duplicate.
-        Chanel("ProvE", "Спорт 2", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+        Channel("ProvE", "Спорт 2", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
                "Полный дубль самого себя"),
-        Chanel("ProvE", "Спорт 3", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+        Channel("ProvE", "Спорт 3", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
                "полный дубль самого себя, количество повторений канала 3"),
-        Chanel("ProvE", "Спорт 4", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
+        Channel("ProvE", "Спорт 4", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
                "note: Полный дубль самого себя, in the middle"),
         // A note without the duplicate flag is listed by neither report.
-        Chanel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false, kFull),
+        Channel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false, kFull),
     };
     t.E2PiconList = {E2("/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true),
                      E2("/w/E2_Picon/1_0_1_1F4_3EF_1_C02F29_0_0_0.png", false),

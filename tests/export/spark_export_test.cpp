@@ -50,20 +50,20 @@ protected:
         return path.string();
     }
 
-    void AddChanel(int32_t sid, const std::string& piconFile, int32_t tpKey = 7) {
-        TChanel chanel;
-        chanel.SatKey = 1;
-        chanel.TpKey = tpKey;
-        chanel.Sid = sid;
-        chanel.HasPicon = !piconFile.empty();
-        chanel.PiconFile = piconFile;
-        tables.ChanelList.push_back(chanel);
+    void AddChannel(int32_t sid, const std::string& piconFile, int32_t tpKey = 7) {
+        TChanel channel;
+        channel.SatKey = 1;
+        channel.TpKey = tpKey;
+        channel.Sid = sid;
+        channel.HasPicon = !piconFile.empty();
+        channel.PiconFile = piconFile;
+        tables.ChanelList.push_back(channel);
     }
 
     fs::path Output(int32_t sid) const {
-        TChanel chanel;
-        chanel.Sid = sid;
-        return dir.path() / "to_Korvex" / BuildSparkPiconName(chanel, tables.TpList[0]);
+        TChanel channel;
+        channel.Sid = sid;
+        return dir.path() / "to_Korvex" / BuildSparkPiconName(channel, tables.TpList[0]);
     }
 
     std::map<std::string, std::vector<uint8_t>> OutputFiles() const {
@@ -83,7 +83,7 @@ protected:
     ParseTables tables;
 };
 
-TEST_F(SparkExport, EmptyChanelListSucceedsAndWritesNothing) {
+TEST_F(SparkExport, EmptyChannelListSucceedsAndWritesNothing) {
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_TRUE(ExportSucceeded(result));
     EXPECT_EQ(ExportSummary(result), std::string(kSuccess) + "\nЗаписано файлов: 0 из 0.");
@@ -91,12 +91,12 @@ TEST_F(SparkExport, EmptyChanelListSucceedsAndWritesNothing) {
 }
 
 TEST_F(SparkExport, CreatesTheFolderAndWritesEveryKindOfPicon) {
-    AddChanel(1, AddPicon("logo.png", LogoPng(400, 240, 30)));
-    AddChanel(2, AddPicon("photo.jpg", test::EncodeTestJpeg(220, 132)));
-    AddChanel(3, AddPicon("photo.JPEG", test::EncodeTestJpeg(100, 100)));
-    AddChanel(4, AddPicon("mixed.Png", LogoPng(220, 132, 90)));
-    AddChanel(5, "");                                                      // no picon
-    AddChanel(6, AddPicon("lost.png", LogoPng(16, 16, 1)), /*tpKey=*/99);  // no transponder
+    AddChannel(1, AddPicon("logo.png", LogoPng(400, 240, 30)));
+    AddChannel(2, AddPicon("photo.jpg", test::EncodeTestJpeg(220, 132)));
+    AddChannel(3, AddPicon("photo.JPEG", test::EncodeTestJpeg(100, 100)));
+    AddChannel(4, AddPicon("mixed.Png", LogoPng(220, 132, 90)));
+    AddChannel(5, "");                                                      // no picon
+    AddChannel(6, AddPicon("lost.png", LogoPng(16, 16, 1)), /*tpKey=*/99);  // no transponder
 
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_TRUE(ExportSucceeded(result));
@@ -115,7 +115,7 @@ TEST_F(SparkExport, CreatesTheFolderAndWritesEveryKindOfPicon) {
 
 TEST_F(SparkExport, PngPiconIsConvertedResizedAndSavedAsJpeg) {
     const std::vector<uint8_t> png = LogoPng(400, 240, 30);
-    AddChanel(1, AddPicon("logo.png", png));
+    AddChannel(1, AddPicon("logo.png", png));
     ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, {})));
 
     PngPicture picture = DecodePng(png.data(), png.size());
@@ -126,9 +126,9 @@ TEST_F(SparkExport, PngPiconIsConvertedResizedAndSavedAsJpeg) {
 }
 
 TEST_F(SparkExport, OtherExtensionsAreCountedAndListed) {
-    AddChanel(1, AddPicon("logo.png", LogoPng(32, 20, 30)));
+    AddChannel(1, AddPicon("logo.png", LogoPng(32, 20, 30)));
     const std::string bitmap = AddPicon("logo.bmp", {'B', 'M'});
-    AddChanel(2, bitmap);
+    AddChannel(2, bitmap);
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_FALSE(ExportSucceeded(result));
     EXPECT_EQ(result.written, 1);
@@ -143,8 +143,8 @@ TEST_F(SparkExport, OtherExtensionsAreCountedAndListed) {
 
 TEST_F(SparkExport, WithoutResizingKeepsSizesAndCopiesJpegsByteForByte) {
     const std::vector<uint8_t> jpeg = test::EncodeTestJpeg(300, 180);
-    AddChanel(1, AddPicon("logo.png", LogoPng(220, 132, 30)));
-    AddChanel(2, AddPicon("photo.jpg", jpeg));
+    AddChannel(1, AddPicon("logo.png", LogoPng(220, 132, 30)));
+    AddChannel(2, AddPicon("photo.jpg", jpeg));
     ExportOptions options;
     options.resize = false;
     EXPECT_TRUE(ExportSucceeded(RunSparkExport(tables, options)));
@@ -157,8 +157,8 @@ TEST_F(SparkExport, WithoutResizingKeepsSizesAndCopiesJpegsByteForByte) {
 TEST_F(SparkExport, EveryRunWritesAfreshFromTheSources) {
     const std::string png = AddPicon("logo.png", LogoPng(400, 240, 30));
     const std::string jpg = AddPicon("photo.jpg", test::EncodeTestJpeg(220, 132));
-    AddChanel(1, png);
-    AddChanel(2, jpg);
+    AddChannel(1, png);
+    AddChannel(2, jpg);
     for (bool resize : {true, false}) {
         SCOPED_TRACE(resize);
         ExportOptions options;
@@ -184,10 +184,10 @@ TEST_F(SparkExport, EveryRunWritesAfreshFromTheSources) {
 TEST_F(SparkExport, LaterChannelWinsForTheSameSparkName) {
     const std::vector<uint8_t> firstJpeg = test::EncodeTestJpeg(64, 40);
     const std::vector<uint8_t> laterJpeg = test::EncodeTestJpeg(80, 50);
-    AddChanel(1, AddPicon("a.png", LogoPng(64, 40, 10)));
-    AddChanel(1, AddPicon("b.png", LogoPng(80, 50, 20)));
-    AddChanel(2, AddPicon("a.jpg", firstJpeg));
-    AddChanel(2, AddPicon("b.jpg", laterJpeg));
+    AddChannel(1, AddPicon("a.png", LogoPng(64, 40, 10)));
+    AddChannel(1, AddPicon("b.png", LogoPng(80, 50, 20)));
+    AddChannel(2, AddPicon("a.jpg", firstJpeg));
+    AddChannel(2, AddPicon("b.jpg", laterJpeg));
     ExportOptions options;
     options.resize = false;
     const ExportResult result = RunSparkExport(tables, options);
@@ -200,8 +200,8 @@ TEST_F(SparkExport, LaterChannelWinsForTheSameSparkName) {
 TEST_F(SparkExport, LaterChannelThatFailsLeavesTheEarlierPicture) {
     const std::vector<uint8_t> good = test::EncodeTestJpeg(64, 40);
     const std::string broken = AddPicon("b.png", {0x89, 'P', 'N', 'G'});
-    AddChanel(1, AddPicon("a.jpg", good));
-    AddChanel(1, broken);
+    AddChannel(1, AddPicon("a.jpg", good));
+    AddChannel(1, broken);
     ExportOptions options;
     options.resize = false;
     const ExportResult result = RunSparkExport(tables, options);
@@ -213,9 +213,9 @@ TEST_F(SparkExport, LaterChannelThatFailsLeavesTheEarlierPicture) {
 
 TEST_F(SparkExport, DamagedPiconSharedByChannelsIsListedOnce) {
     const std::string broken = AddPicon("shared.png", {0x89, 'P', 'N', 'G'});
-    AddChanel(1, broken);
-    AddChanel(1, broken);
-    AddChanel(2, broken);
+    AddChannel(1, broken);
+    AddChannel(1, broken);
+    AddChannel(2, broken);
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_EQ(result.total, 2);
     EXPECT_EQ(result.written, 0);
@@ -236,16 +236,16 @@ TEST_F(SparkExport, DamagedPiconsAreSkippedWhileTheOthersAreWritten) {
     std::vector<uint8_t> badJpeg = test::EncodeTestJpeg(220, 132);
     badJpeg.resize(badJpeg.size() * 2 / 3);
 
-    AddChanel(1, AddPicon("good.png", LogoPng(50, 30, 5)));
+    AddChannel(1, AddPicon("good.png", LogoPng(50, 30, 5)));
     const std::string damaged = AddPicon("damaged.png", truncated);
-    AddChanel(2, damaged);
+    AddChannel(2, damaged);
     const std::string badIndex = AddPicon("index.png", test::EncodeTestPng(palette));
-    AddChanel(3, badIndex);
+    AddChannel(3, badIndex);
     const std::string missing = (dir.path() / "E2_Picon" / "gone.png").string();
-    AddChanel(4, missing);
+    AddChannel(4, missing);
     const std::string cut = AddPicon("cut.jpg", badJpeg);
-    AddChanel(5, cut);
-    AddChanel(6, AddPicon("good.jpg", test::EncodeTestJpeg(30, 30)));
+    AddChannel(5, cut);
+    AddChannel(6, AddPicon("good.jpg", test::EncodeTestJpeg(30, 30)));
 
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_FALSE(ExportSucceeded(result));
@@ -277,7 +277,7 @@ TEST_F(SparkExport, DamagedPiconsAreSkippedWhileTheOthersAreWritten) {
 
 TEST_F(SparkExport, FolderThatCannotBeCreatedStopsBeforeWriting) {
     test::WriteBytes(dir.path() / "to_Korvex", {'x'});  // a file in the folder's place
-    AddChanel(1, AddPicon("logo.png", LogoPng(50, 30, 5)));
+    AddChannel(1, AddPicon("logo.png", LogoPng(50, 30, 5)));
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_TRUE(result.folderFailed);
     EXPECT_EQ(result.written, 0);
@@ -293,12 +293,12 @@ TEST_F(SparkExport, FolderThatCannotBeCreatedStopsBeforeWriting) {
 TEST_F(SparkExport, AllCoresWriteTheSameFilesAsOne) {
     for (int i = 0; i < 24; ++i) {
         const std::string name = "p" + std::to_string(i);
-        AddChanel(100 + i,
+        AddChannel(100 + i,
                   i % 5 == 4
                       ? AddPicon(name + ".jpg", test::EncodeTestJpeg(90 + i, 60))
                       : AddPicon(name + ".png", LogoPng(120 + i, 70, static_cast<uint8_t>(i * 9))));
     }
-    AddChanel(100, AddPicon("later.png", LogoPng(60, 60, 77)));  // same name as the first
+    AddChannel(100, AddPicon("later.png", LogoPng(60, 60, 77)));  // same name as the first
 
     ExportOptions one;
     one.threads = 1;
@@ -323,7 +323,7 @@ TEST_F(SparkExport, AllCoresWriteTheSameFilesAsOne) {
 
 TEST_F(SparkExport, CancellingKeepsWhatWasWritten) {
     for (int i = 0; i < 12; ++i)
-        AddChanel(i + 1, AddPicon(std::to_string(i) + ".png", LogoPng(40, 30, 1)));
+        AddChannel(i + 1, AddPicon(std::to_string(i) + ".png", LogoPng(40, 30, 1)));
     for (int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         fs::remove_all(dir.path() / "to_Korvex");

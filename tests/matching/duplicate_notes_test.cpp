@@ -20,13 +20,13 @@ std::string ListNote(const std::string& name, const std::string& list) {
 
 struct NoteCase {
     std::string name;
-    TArrChanel chanels;  // every channel holds a picon unless built without one
+    TArrChanel channels;  // every channel holds a picon unless built without one
     std::string noteFor;
     std::string want;
 };
 
 TChanel On(int32_t tpKey, std::string name) {
-    return Held(Chanel(kSat, tpKey, 100, std::move(name)), "p.png");
+    return Held(Channel(kSat, tpKey, 100, std::move(name)), "p.png");
 }
 
 std::vector<NoteCase> E2Cases() {
@@ -40,25 +40,25 @@ std::vector<NoteCase> E2Cases() {
          {On(kTpV, "x"), On(kTpV, "X")},
          "X",
          ListNote("X", "x|")},
-        {"SameUnrelatedNameListedOncePerChanel",
+        {"SameUnrelatedNameListedOncePerChannel",
          {On(kTpV, "Y"), On(kTpV, "X"), On(kTpV, "Y")},
          "X",
          ListNote("X", "Y|Y|")},
-        {"EmptyNameListsEveryChanelItselfIncluded",
+        {"EmptyNameListsEveryChannelItselfIncluded",
          {On(kTpV, "A"), On(kTpV, ""), On(kTpV, "")},
          "",
          ListNote("", "A|||")},
         {"OtherFrequencyIsNotCounted", {On(kTpV, "X"), On(kTpOtherFreq, "Y")}, "X", kFull + "1"},
-        {"ChanelWithoutPiconIsNotCounted",
-         {On(kTpV, "X"), Chanel(kSat, kTpV, 100, "Y")},
+        {"ChannelWithoutPiconIsNotCounted",
+         {On(kTpV, "X"), Channel(kSat, kTpV, 100, "Y")},
          "X",
          kFull + "1"},
-        {"ChanelWithoutTransponderIsNotCounted",
-         {On(kTpV, "X"), On(99, "Y"), Held(Chanel(9, kTpV, 100, "Z"), "p.png")},
+        {"ChannelWithoutTransponderIsNotCounted",
+         {On(kTpV, "X"), On(99, "Y"), Held(Channel(9, kTpV, 100, "Z"), "p.png")},
          "X",
          kFull + "1"},
         {"OtherServiceIsNotCounted",
-         {On(kTpV, "X"), Held(Chanel(kSat, kTpV, 101, "Y"), "p.png")},
+         {On(kTpV, "X"), Held(Channel(kSat, kTpV, 101, "Y"), "p.png")},
          "X",
          kFull + "1"},
     };
@@ -72,7 +72,7 @@ TEST_P(E2NoteCase, WithFrequency) {
     const NoteCase& c = GetParam();
     ParseTables t;
     t.TpList = AstraTps();
-    t.ChanelList = c.chanels;
+    t.ChanelList = c.channels;
     EXPECT_EQ(E2DuplicateNote(t, false, kPos, kFreq, 100, kTsid, kOnid, c.noteFor), c.want);
 }
 

@@ -36,8 +36,8 @@ public:
             tp.Polarization = "VHv"[Pick(3)];
             t.TpList.push_back(tp);
         }
-        const int chanels = Pick(13 * scale_);
-        for (int i = 0; i < chanels; ++i) {
+        const int channels = Pick(13 * scale_);
+        for (int i = 0; i < channels; ++i) {
             TChanel c;
             c.SatKey = static_cast<uint8_t>(Rare(2, Pick(2)));  // 2 has no transponder
             c.TpKey = Rare(3 * scale_, Pick(3 * scale_));

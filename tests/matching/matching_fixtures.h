@@ -21,7 +21,7 @@ inline Ttp Tp(uint8_t sat, int32_t tpKey, int32_t longitude, int32_t frequency, 
     return tp;
 }
 
-inline TChanel Chanel(uint8_t sat, int32_t tpKey, int32_t sid, std::string name) {
+inline TChanel Channel(uint8_t sat, int32_t tpKey, int32_t sid, std::string name) {
     TChanel c;
     c.SatKey = sat;
     c.TpKey = tpKey;

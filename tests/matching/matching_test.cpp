@@ -15,7 +15,7 @@ using namespace fixtures;
 const std::vector<uint8_t> kE2First = {1, 2, 3, 4, 5, 6};
 const std::vector<uint8_t> kSparkFirst = {5, 6, 1, 2, 3, 4};
 
-struct ChanelWant {
+struct ChannelWant {
     std::string piconFile;  // empty: no picon
     bool isDuplicate = false;
     std::string note;
@@ -24,11 +24,11 @@ struct ChanelWant {
 struct PassCase {
     std::string name;
     TArrTp tps;
-    TArrChanel chanels;
+    TArrChanel channels;
     TArrE2Picon e2;
     TArrSparkPicon spark;
     std::vector<uint8_t> passes;
-    std::vector<ChanelWant> want;
+    std::vector<ChannelWant> want;
     std::vector<bool> e2Used;
     std::vector<bool> sparkUsed;
 };
@@ -39,7 +39,7 @@ std::vector<PassCase> Cases() {
     return {
         {"SecondOfTwoSameKeyPiconsWinsAndBothAreUsed",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {AstraE2("a.png", 100), AstraE2("b.png", 100), AstraE2("other.png", 101)},
          {},
          {1},
@@ -48,7 +48,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"Pass1ThenPass3ShareOnePicon",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpV, 100, "B")},
          {p},
          {},
          {1, 3},
@@ -57,7 +57,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"ReusePassGivesLastOfSeveralSharedPicons",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpV, 100, "B")},
          {AstraE2("p1.png", 100), AstraE2("p2.png", 100)},
          {},
          {1, 3},
@@ -66,7 +66,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"E2FrequencyZeroNeverMatchesInPasses1And3",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {AstraE2("nofreq.png", 100, 0)},
          {},
          {1, 3},
@@ -75,7 +75,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"E2FrequencyZeroMatchesInPass2",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {AstraE2("nofreq.png", 100, 0)},
          {},
          {1, 2},
@@ -84,7 +84,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"E2FrequencyZeroMatchesInPass4AsDuplicate",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {AstraE2("nofreq.png", 100, 0)},
          {},
          {3, 4},
@@ -93,7 +93,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"E2OtherFrequencyMatchesByPositionInPass2",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {AstraE2("f.png", 100, 11000)},
          {},
          {1, 2},
@@ -102,7 +102,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"SparkPolarization1MatchesV0MatchesH2MatchesNothing",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "V"), Chanel(kSat, kTpH, 100, "H")},
+         {Channel(kSat, kTpV, 100, "V"), Channel(kSat, kTpH, 100, "H")},
          {},
          {AstraSpark("s2.jpg", 100, 2), AstraSpark("s1.jpg", 100, 1), AstraSpark("s0.jpg", 100, 0)},
          {5, 6},
@@ -111,7 +111,7 @@ std::vector<PassCase> Cases() {
          {false, true, true}},
         {"SparkLowerCaseVIsNotVertical",
          AstraTps(),
-         {Chanel(kSat, kTpLowerV, 100, "L")},
+         {Channel(kSat, kTpLowerV, 100, "L")},
          {},
          {AstraSpark("s1.jpg", 100, 1), AstraSpark("s0.jpg", 100, 0)},
          {5},
@@ -120,8 +120,8 @@ std::vector<PassCase> Cases() {
          {false, true}},
         {"SparkReuseNoteComparesPolarization",
          AstraTps(),
-         {Chanel(kSat, kTpH, 100, "H"), Held(Chanel(kSat, kTpV, 100, "V"), "hand.png"),
-          Chanel(kSat, kTpLowerV, 100, "L")},
+         {Channel(kSat, kTpH, 100, "H"), Held(Channel(kSat, kTpV, 100, "V"), "hand.png"),
+          Channel(kSat, kTpLowerV, 100, "L")},
          {},
          {AstraSpark("s0.jpg", 100, 0)},
          {5, 6},
@@ -132,7 +132,7 @@ std::vector<PassCase> Cases() {
          {true}},
         {"EmptyTpListGivesNothing",
          {},
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {p},
          {sV},
          kE2First,
@@ -141,7 +141,7 @@ std::vector<PassCase> Cases() {
          {false}},
         {"Passes0And7DoNothing",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "A")},
          {p},
          {sV},
          {0, 7, 255},
@@ -150,7 +150,7 @@ std::vector<PassCase> Cases() {
          {false}},
         {"Pass1TwiceChangesNothingTheSecondTime",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpV, 100, "B")},
          {p},
          {},
          {1, 1},
@@ -159,7 +159,7 @@ std::vector<PassCase> Cases() {
          {}},
         {"RelatedNamesGiveFullDuplicateWithCount",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "X4"), Chanel(kSat, kTpV, 100, "X")},
+         {Channel(kSat, kTpV, 100, "X4"), Channel(kSat, kTpV, 100, "X")},
          {p},
          {},
          kE2First,
@@ -169,8 +169,8 @@ std::vector<PassCase> Cases() {
          {}},
         {"OnlyUnrelatedNamesAreListed",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "X HD"), Chanel(kSat, kTpV, 100, "Y"),
-          Chanel(kSat, kTpV, 100, "X")},
+         {Channel(kSat, kTpV, 100, "X HD"), Channel(kSat, kTpV, 100, "Y"),
+          Channel(kSat, kTpV, 100, "X")},
          {p},
          {},
          kE2First,
@@ -181,17 +181,17 @@ std::vector<PassCase> Cases() {
          {}},
         {"EmptyNameIsRelatedToNoName",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpV, 100, "")},
          {p},
          {},
          kE2First,
          {{"p.png", false, ""}, {"p.png", true, "Для канала \"\" каналы ДУБЛИ: A||"}},
          {true},
          {}},
-        {"ChanelWithoutTransponderTakesNoPart",
+        {"ChannelWithoutTransponderTakesNoPart",
          AstraTps(),
-         {Chanel(9, kTpV, 100, "M"), Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, 99, 100, "N"),
-          Chanel(kSat, kTpV, 100, "B")},
+         {Channel(9, kTpV, 100, "M"), Channel(kSat, kTpV, 100, "A"), Channel(kSat, 99, 100, "N"),
+          Channel(kSat, kTpV, 100, "B")},
          {p},
          {sV},
          kE2First,
@@ -203,7 +203,7 @@ std::vector<PassCase> Cases() {
          {false}},
         {"E2FirstSharesAnE2PiconBeforeAnySparkPicon",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "B"), Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "B"), Channel(kSat, kTpV, 100, "A")},
          {p},
          {sV},
          kE2First,
@@ -212,7 +212,7 @@ std::vector<PassCase> Cases() {
          {false}},
         {"SparkFirstSharesASparkPiconBeforeAnyE2Picon",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "B"), Chanel(kSat, kTpV, 100, "A")},
+         {Channel(kSat, kTpV, 100, "B"), Channel(kSat, kTpV, 100, "A")},
          {p},
          {sV},
          kSparkFirst,
@@ -220,9 +220,9 @@ std::vector<PassCase> Cases() {
          {false},
          {true}},
         // A holds a Spark picon, yet it shares the E2 keys of the channels served later.
-        {"NoteCountsChanelsServedFromTheOtherFolder",
+        {"NoteCountsChannelsServedFromTheOtherFolder",
          AstraTps(),
-         {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpH, 100, "B"), Chanel(kSat, kTpH, 100, "C")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpH, 100, "B"), Channel(kSat, kTpH, 100, "C")},
          {p},
          {sV},
          kSparkFirst,
@@ -232,9 +232,9 @@ std::vector<PassCase> Cases() {
          {true},
          {true}},
         // A channel picked by hand keeps its picon and counts in the notes.
-        {"HeldChanelIsSkippedAndCounted",
+        {"HeldChannelIsSkippedAndCounted",
          AstraTps(),
-         {Held(Chanel(kSat, kTpV, 100, "Z"), "hand.png"), Chanel(kSat, kTpV, 100, "A")},
+         {Held(Channel(kSat, kTpV, 100, "Z"), "hand.png"), Channel(kSat, kTpV, 100, "A")},
          {p},
          {},
          {3},
@@ -252,7 +252,7 @@ TEST_P(MatchPassCase, GivesExpectedPicons) {
     const PassCase& c = GetParam();
     ParseTables t;
     t.TpList = c.tps;
-    t.ChanelList = c.chanels;
+    t.ChanelList = c.channels;
     t.E2PiconList = c.e2;
     t.SparkPiconList = c.spark;
     for (uint8_t pass : c.passes) MatchPass(t, pass);

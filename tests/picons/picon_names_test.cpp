@@ -188,7 +188,7 @@ Ttp Tp(int32_t longitude, int32_t frequency, char polarization) {
     return tp;
 }
 
-TChanel Chanel(int32_t sid) {
+TChanel Channel(int32_t sid) {
     TChanel c;
     c.Sid = sid;
     return c;
@@ -208,7 +208,7 @@ TEST(BuildSparkPiconName, WritesTheSparkScheme) {
         {-1, -50, 11000, 'V', "0_0_0_FFFFFFCE_2AF8_1_FFFFFFFF.jpg"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(BuildSparkPiconName(Chanel(c.sid), Tp(c.longitude, c.frequency, c.polarization)),
+        EXPECT_EQ(BuildSparkPiconName(Channel(c.sid), Tp(c.longitude, c.frequency, c.polarization)),
                   c.name);
     }
 }
@@ -229,7 +229,7 @@ TEST(BuildSparkPiconName, ReadsBackThroughTheSparkReader) {
     };
     for (const Case& c : cases) {
         const std::string name =
-            BuildSparkPiconName(Chanel(c.sid), Tp(c.longitude, c.frequency, c.polarization));
+            BuildSparkPiconName(Channel(c.sid), Tp(c.longitude, c.frequency, c.polarization));
         TSparkPicon r;
         ParseSparkPiconName(name, r);
         SCOPED_TRACE(name);

@@ -27,12 +27,12 @@ namespace fs = std::filesystem;
 namespace picon {
 namespace {
 
-using testing::MakeJpeg;
-using testing::MakeRgbaPng;
-using testing::PngChunk;
-using testing::PngHeader;
-using testing::PngImageData;
-using testing::PngSignature;
+using test::MakeJpeg;
+using test::MakeRgbaPng;
+using test::PngChunk;
+using test::PngHeader;
+using test::PngImageData;
+using test::PngSignature;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -248,7 +248,7 @@ void PutPicons(const WorkingFolder& folder, const std::vector<BadPicture>& bad) 
 
 void ExpectSparkJpeg(const fs::path& path, int width, int height) {
     int w = 0, h = 0;
-    ASSERT_TRUE(testing::ReadJpegSize(ReadFile(path), w, h)) << path;
+    ASSERT_TRUE(test::ReadJpegSize(ReadFile(path), w, h)) << path;
     EXPECT_EQ(w, width) << path;
     EXPECT_EQ(h, height) << path;
 }

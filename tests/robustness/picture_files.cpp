@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace picon::testing {
+namespace picon::test {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool ReadJpegSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
-}  // namespace picon::testing
+}  // namespace picon::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace picon::testing {
+namespace picon::test {
 
 // One PNG chunk: length, type, data and the CRC over type and data.
 std::string PngChunk(const std::string& type, const std::string& data);
@@ -25,4 +25,4 @@ std::string MakeJpeg(int width, int height);
 // Width and height from a JPEG's header; false when the header does not read.
 bool ReadJpegSize(const std::string& bytes, int& width, int& height);
 
-}  // namespace picon::testing
+}  // namespace picon::test

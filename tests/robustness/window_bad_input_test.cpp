@@ -68,17 +68,17 @@ private:
 
     // Channels 1 and 2 have good picons, 3 to 6 damaged ones, 7 none.
     void PutPicons() {
-        const std::string png = testing::MakeRgbaPng(40, 30);
-        const std::string jpeg = testing::MakeJpeg(64, 48);
+        const std::string png = test::MakeRgbaPng(40, 30);
+        const std::string jpeg = test::MakeJpeg(64, 48);
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(1, ".png")), Bytes(png));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(2, ".jpg")), Bytes(jpeg));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(3, ".png")),
                   Bytes(png.substr(0, png.size() / 2)));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(4, ".png")), Junk(4096));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(5, ".png")),
-                  Bytes(testing::PngSignature() + testing::PngHeader(100000, 100000, 8, 6) +
-                        testing::PngChunk("IDAT", testing::PngImageData(1, 64)) +
-                        testing::PngChunk("IEND", "")));
+                  Bytes(test::PngSignature() + test::PngHeader(100000, 100000, 8, 6) +
+                        test::PngChunk("IDAT", test::PngImageData(1, 64)) +
+                        test::PngChunk("IEND", "")));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(6, ".jpg")), Junk(3000));
 
         QVERIFY(QDir().mkpath(Path("to_Korvex")));
@@ -219,7 +219,7 @@ private slots:
     // Qt's JPEG reader would show a truncated JPEG with its missing rows grey; the browser
     // reads pictures as the export does, so it refuses the picture the export would skip.
     void truncatedJpegInTheBrowser() {
-        const std::string jpeg = testing::MakeJpeg(64, 48);
+        const std::string jpeg = test::MakeJpeg(64, 48);
         WriteFile(Path("from_Korvex/tv_prog.xml"), Channels(1));
         WriteFile(Path("from_Korvex/sat.xml"), kSatellites);
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(1, ".jpg")),
