@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb x11-apps xauth fonts-dejavu-core
+  tidy
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine imagemagick libvips-tools)

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "commands/contact_sheet.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
@@ -27,6 +28,8 @@ struct BatchOptions {
     bool keepSize = false;
     std::vector<uint8_t> reports;
     bool exportPicons = false;
+    std::optional<std::string> sheet;
+    bool sheetEmbed = false;
     bool help = false;
 };
 
@@ -43,7 +46,7 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
                 word = word.substr(0, eq);
             }
         }
-        const bool takesValue = word == "--dir" || word == "--priority" || word == "--report";
+        const bool takesValue = word == "--dir" || word == "--priority" || word == "--report" || word == "--sheet";
         if (inlineValue && !takesValue) {
             return "option " + std::string(word) + " takes no value";
         }
@@ -74,10 +77,16 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
             options.keepSize = true;
         } else if (word == "--export") {
             options.exportPicons = true;
+        } else if (word == "--sheet") {
+            if (value.empty()) return "option --sheet needs a file name";
+            options.sheet = value;
+        } else if (word == "--sheet-embed") {
+            options.sheetEmbed = true;
         } else {
             return "unknown argument \"" + args[i] + "\"";
         }
     }
+    if (options.sheetEmbed && !options.sheet) return "option --sheet-embed needs --sheet FILE";
     return {};
 }
 
@@ -115,6 +124,7 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
            "                             [--report N]... [--export]\n"
+           "                             [--sheet FILE [--sheet-embed]]\n"
            "\n"
            "Parses the receiver's exports and the picon folders of the working folder as the\n"
            "parse button does, and prints the status line the parse ends with.\n"
@@ -128,6 +138,9 @@ std::string BatchUsage() {
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
            "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
+           "  --sheet FILE     write an HTML page with every channel and its picon to FILE\n"
+           "  --sheet-embed    with --sheet: put the pictures into the page instead of\n"
+           "                   linking them\n"
            "  --help           print this text\n"
            "\n"
            "Progress texts and errors go to stderr. Exit status: 0 done, 1 the parse or the\n"
@@ -163,6 +176,18 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     for (const uint8_t report : options.reports) {
         for (const std::string& line : PressReportButton(tables, report).lines) {
             PrintLine(out, line);
+        }
+    }
+
+    if (options.sheet) {
+        SheetOptions sheetOptions;
+        sheetOptions.embed = options.sheetEmbed;
+        try {
+            WriteContactSheet(tables, *options.sheet, sheetOptions);
+        } catch (const std::exception& e) {
+            out.flush();
+            PrintText(err, e.what());
+            return kExitFailed;
         }
     }
 

@@ -155,6 +155,10 @@ TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
         {"--verbose"},
         {"small"},
         {"--export=yes"},
+        {"--sheet"},
+        {"--sheet", ""},
+        {"--sheet-embed"},
+        {"--sheet-embed=yes", "--sheet", "x.html"},
         {"--dir", dir, "--report", "1", "--report", "9"},
     };
     for (const auto& args : cases) {
@@ -325,6 +329,52 @@ TEST_F(BatchExportTest, FailedParseExportsNothing) {
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(SplitLines(run.out), Lines{"Не найден XML \"sat.xml\"!!!"});
+    EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The page shows every channel of the parse under the count line, linked or embedded; the
+// run prints what it prints without it, and nothing in the working folder changes.
+TEST_F(BatchExportTest, SheetShowsEveryChannelWithoutChangingTheRun) {
+    const BatchRun plain = Batch({"--dir", dir_.string(), "--report", "2"});
+    const auto before = FolderContents(dir_);
+    for (const bool embed : {false, true}) {
+        const fs::path page = dir_.parent_path() / (dir_.filename().string() + ".html");
+        std::vector<std::string> args{"--dir", dir_.string(), "--report", "2", "--sheet",
+                                      page.string()};
+        if (embed) args.push_back("--sheet-embed");
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, plain.out);
+        const std::string html = ReadText(page);
+        fs::remove(page);
+        EXPECT_NE(html.find("<p class=\"count\">" + testing::kSmallCountLine + "</p>"),
+                  std::string::npos);
+        size_t cells = 0;
+        for (size_t at = html.find("<li "); at != std::string::npos; at = html.find("<li ", at + 1))
+            ++cells;
+        EXPECT_EQ(cells, 6u);
+        // Four channels have a picon, all readable; a link starts at the page's folder.
+        const std::string src = embed ? "src=\"data:image/" : "src=\"" + dir_.filename().string();
+        size_t pictures = 0;
+        for (size_t at = html.find(src); at != std::string::npos; at = html.find(src, at + 1))
+            ++pictures;
+        EXPECT_EQ(pictures, 4u) << embed;
+        EXPECT_EQ(html.find("plate bad"), std::string::npos);
+    }
+    EXPECT_EQ(FolderContents(dir_), before);
+}
+
+TEST_F(BatchExportTest, SheetThatCannotBeWrittenExitsOneAndExportsNothing) {
+    const fs::path page = dir_ / "no such folder" / "sheet.html";
+    const BatchRun run = Batch({"--dir", dir_.string(), "--sheet", page.string(), "--export"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(SplitLines(run.out), Lines{testing::kSmallCountLine});
+    EXPECT_NE(run.err.find(page.string()), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
 }
 

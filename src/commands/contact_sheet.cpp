@@ -1,0 +1,268 @@
+#include "commands/contact_sheet.h"
+
+#include <exception>
+#include <filesystem>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "commands/overview.h"
+#include "commands/parse_command.h"
+#include "export/image_convert.h"
+
+namespace picon {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSheetTitle = "Обзор пиконов";
+
+// The grid reflows to the screen: two cells across a phone, more on a desktop. A picture is
+// stretched to the receiver's 204 x 126 box whatever its own size; a plate without picture
+// keeps the same box, crossed in red when the picon cannot be read.
+constexpr std::string_view kStyle =
+    "body{margin:0;padding:12px;font-family:sans-serif;background:#eceff1;color:#212121}"
+    "h1{margin:0 0 4px;font-size:1.3em}"
+    ".count{margin:0 0 12px}"
+    ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(150px,1fr));gap:8px;"
+    "margin:0;padding:0;list-style:none}"
+    ".cell{background:#fff;border:1px solid #cfd8dc;border-radius:4px;padding:4px;"
+    "position:relative;overflow-wrap:anywhere}"
+    ".cell img,.plate{display:block;width:100%;height:auto;aspect-ratio:204/126;"
+    "box-sizing:border-box}"
+    ".plate{background:#f5f5f5;border:1px dashed #b0bec5}"
+    ".bad{border:1px solid #c62828;background:"
+    "linear-gradient(to top right,transparent calc(50% - 2px),#c62828 calc(50% - 2px),"
+    "#c62828 calc(50% + 2px),transparent calc(50% + 2px)),"
+    "linear-gradient(to bottom right,transparent calc(50% - 2px),#c62828 calc(50% - 2px),"
+    "#c62828 calc(50% + 2px),transparent calc(50% + 2px)),#fff}"
+    ".name{margin:4px 0 0;font-size:.9em}"
+    ".how{margin:0;font-size:.75em;color:#607d8b}"
+    ".mark{position:absolute;top:6px;right:6px;min-width:1.3em;padding:0 2px;"
+    "border-radius:3px;color:#fff;font-size:.75em;font-weight:bold;text-align:center}"
+    ".keys .mark{background:#2e7d32}.shared .mark{background:#ef6c00}"
+    ".byname .mark{background:#1565c0}.hand .mark{background:#6a1b9a}";
+
+std::string_view HowClass(PiconHow how) {
+    switch (how) {
+        case PiconHow::None:
+            return "none";
+        case PiconHow::Keys:
+            return "keys";
+        case PiconHow::Shared:
+            return "shared";
+        case PiconHow::Name:
+            return "byname";
+        case PiconHow::Hand:
+            return "hand";
+    }
+    return {};
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            case '\n':
+                out += "&#10;";  // a line of the tooltip
+                break;
+            default:
+                // Other control characters are not allowed in HTML text; names from the
+                // export may carry them.
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                    out += ' ';
+                } else {
+                    out += c;
+                }
+        }
+    }
+}
+
+// Every byte but the unreserved ones and the separators written as %XX, so that blanks,
+// '#', '?' and Cyrillic letters in picon names stay part of the path.
+void AppendUrlPath(std::string& out, std::string_view path) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                           (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' ||
+                           b == '~' || b == '/';
+        if (plain) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
+}
+
+void AppendBase64(std::string& out, const std::vector<uint8_t>& bytes) {
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const uint32_t v = (bytes[i] << 16) | (two ? bytes[i + 1] << 8 : 0);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += two ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+}
+
+enum class PictureKind { Png, Jpeg, Other };
+
+PictureKind KindOf(const std::string& path) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (extension == ".png") return PictureKind::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return PictureKind::Jpeg;
+    return PictureKind::Other;
+}
+
+// One picon file as the page uses it: its bytes, or why it cannot be shown.
+struct SheetPicture {
+    std::vector<uint8_t> bytes;
+    std::string problem;
+};
+
+// Decoded the way the export decodes, so the page crosses exactly the picons the export
+// would skip, a truncated JPEG included, which a browser would show with grey rows.
+SheetPicture ReadSheetPicture(const std::string& path) {
+    SheetPicture picture;
+    const PictureKind kind = KindOf(path);
+    if (kind == PictureKind::Other) {
+        picture.problem = "не PNG и не JPEG";
+        return picture;
+    }
+    try {
+        ReadWholeFile(path, picture.bytes);
+        if (kind == PictureKind::Png) {
+            PngPicture png = DecodePng(picture.bytes.data(), picture.bytes.size());
+            ConvertToRgba(png);
+        } else {
+            DecodeJpeg(picture.bytes.data(), picture.bytes.size());
+        }
+    } catch (const std::exception& e) {
+        // The page shows the reason in place of the picture and goes on with the rest.
+        picture.problem = e.what();
+        picture.bytes.clear();
+    }
+    return picture;
+}
+
+std::string PictureLink(const std::string& piconFile, const fs::path& sheetFolder) {
+    std::string out;
+    const fs::path picon = fs::path(piconFile).lexically_normal();
+    const fs::path relative = picon.lexically_relative(sheetFolder);
+    if (!relative.empty()) {
+        AppendUrlPath(out, relative.generic_string());
+        return out;
+    }
+    // Another drive: only a full address reaches it.
+    out = "file://";
+    std::string absolute = picon.generic_string();
+    if (!absolute.starts_with('/')) absolute.insert(0, 1, '/');
+    AppendUrlPath(out, absolute);
+    return out;
+}
+
+}  // namespace
+
+std::string BuildContactSheet(const ParseTables& tables, const std::string& sheetFolder,
+                              const SheetOptions& options) {
+    const fs::path folder = fs::path(sheetFolder).lexically_normal();
+    std::unordered_map<std::string, SheetPicture> pictures;  // a shared picon is read once
+
+    std::string out;
+    out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<title>";
+    out += kSheetTitle;
+    out += "</title>\n<style>";
+    out += kStyle;
+    out += "</style>\n</head>\n<body>\n<h1>";
+    out += kSheetTitle;
+    out += "</h1>\n<p class=\"count\">";
+    AppendEscaped(out, CountLine(tables));
+    out += "</p>\n<ul class=\"grid\">\n";
+    for (const TChanel& channel : tables.ChanelList) {
+        const PiconHow how = HowOf(channel);
+        const SheetPicture* picture = nullptr;
+        if (channel.HasPicon) {
+            auto [it, fresh] = pictures.try_emplace(channel.PiconFile);
+            if (fresh) it->second = ReadSheetPicture(channel.PiconFile);
+            picture = &it->second;
+            if (!options.embed && picture->problem.empty()) it->second.bytes.clear();
+        }
+        const std::string problem = picture ? picture->problem : std::string();
+        out += "<li class=\"cell ";
+        out += HowClass(how);
+        out += "\" title=\"";
+        AppendEscaped(out, CellToolTip(channel, problem));
+        out += "\">";
+        if (!picture) {
+            out += "<div class=\"plate\"></div>";
+        } else if (!problem.empty()) {
+            out += "<div class=\"plate bad\"></div>";
+        } else {
+            out += "<img src=\"";
+            if (options.embed) {
+                out += KindOf(channel.PiconFile) == PictureKind::Png ? "data:image/png;base64,"
+                                                                    : "data:image/jpeg;base64,";
+                AppendBase64(out, picture->bytes);
+            } else {
+                out += PictureLink(channel.PiconFile, folder);
+            }
+            out += "\" width=\"204\" height=\"126\" alt=\"\">";
+        }
+        const std::string_view mark = HowMark(how);
+        if (!mark.empty()) {
+            out += "<span class=\"mark\">";
+            out += mark;
+            out += "</span>";
+        }
+        out += "<p class=\"name\">";
+        AppendEscaped(out, channel.Name);
+        out += "</p><p class=\"how\">";
+        out += HowText(how);
+        out += "</p></li>\n";
+    }
+    out += "</ul>\n</body>\n</html>\n";
+    return out;
+}
+
+void WriteContactSheet(const ParseTables& tables, const std::string& path,
+                       const SheetOptions& options) {
+    std::error_code ec;
+    fs::path target = fs::absolute(fs::path(path), ec);
+    if (ec) target = fs::path(path);
+    const std::string text = BuildContactSheet(tables, target.parent_path().string(), options);
+    WriteFileReplacing(target.string(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace picon

@@ -1,0 +1,53 @@
+#pragma once
+// The overview of every channel and its picon: how each channel got its picon, the filters
+// and search that narrow the grid, and the texts its cells show. The window's page
+// "Обзор" and the batch command's contact sheet both take them from here.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+// How a channel came by its picon, as far as a cell marks it.
+enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand };
+
+PiconHow HowOf(const TChanel& channel);
+
+// A short text for the cell ("по ключам") and the one-letter mark in its corner (empty
+// for a channel without picon: its empty plate says so).
+std::string_view HowText(PiconHow how);
+std::string_view HowMark(PiconHow how);
+
+// The rule in full, for the tooltip: the pass and the keys where they are known.
+std::string HowDetail(const TChanel& channel);
+
+enum class OverviewFilter : uint8_t { All, WithoutPicon, ByName, Shared, ByHand };
+
+// The filter box's items, in the order of OverviewFilter.
+inline constexpr std::array<std::string_view, 5> kOverviewFilterNames = {
+    "Все каналы", "Без пикона", "По имени", "Общие пиконы", "Выбранные вручную"};
+
+// Shown in the empty search field.
+inline constexpr std::string_view kOverviewSearchHint = "Поиск по имени канала";
+
+bool PassesFilter(const TChanel& channel, OverviewFilter filter);
+
+// The indexes in ChanelList of the channels the grid shows, in table order: those that pass
+// the filter and whose name contains the search text, matched as the browser's search
+// matches (trimmed, lower-cased; an empty or blank text narrows nothing).
+std::vector<int32_t> OverviewRows(const ParseTables& tables, OverviewFilter filter,
+                                  std::string_view searchEditText);
+
+// The cell's tooltip: the channel, how it got its picon and the picon's full path; with a
+// reason when the picon cannot be read.
+std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem = {});
+
+// The line the tooltip adds for a picon that cannot be read.
+std::string PictureProblemLine(std::string_view reason);
+
+}  // namespace picon
