@@ -352,7 +352,7 @@ TEST_F(BatchExportTest, SheetShowsEveryChannelWithoutChangingTheRun) {
         EXPECT_EQ(run.out, plain.out);
         const std::string html = ReadText(page);
         fs::remove(page);
-        EXPECT_NE(html.find("<p class=\"count\">" + testing::kSmallCountLine + "</p>"),
+        EXPECT_NE(html.find("<p class=\"count\">" + test::kSmallCountLine + "</p>"),
                   std::string::npos);
         size_t cells = 0;
         for (size_t at = html.find("<li "); at != std::string::npos; at = html.find("<li ", at + 1))
@@ -373,7 +373,7 @@ TEST_F(BatchExportTest, SheetThatCannotBeWrittenExitsOneAndExportsNothing) {
     const fs::path page = dir_ / "no such folder" / "sheet.html";
     const BatchRun run = Batch({"--dir", dir_.string(), "--sheet", page.string(), "--export"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(SplitLines(run.out), Lines{testing::kSmallCountLine});
+    EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
     EXPECT_NE(run.err.find(page.string()), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
 }
