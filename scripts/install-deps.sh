@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  xvfb x11-apps xauth fonts-dejavu-core
+  xvfb x11-apps xauth fonts-dejavu-core fonts-dejavu-extra
   tidy
 )
 if [[ "${1:-}" == "--bench" ]]; then

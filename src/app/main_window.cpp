@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -13,9 +14,11 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <filesystem>
+#include <iostream>
 
 #include "app/command_worker.h"
 #include "app/pictures.h"
+#include "app/window_font.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "picons/picon_names.h"
@@ -32,8 +35,9 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The widget's caption in the window's face at its own size.
 void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
-    QFont font = widget->font();
+    QFont font = widget->window()->font();
     font.setPixelSize(pixels);
     font.setBold(bold);
     widget->setFont(font);
@@ -43,20 +47,32 @@ void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
 
 TfPiconConverter::TfPiconConverter(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TfPiconConverter>()) {
-    // The window's font is not found on this platform; a narrow sans face takes its place.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"),
-                                QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    ui_->setupUi(this);
+    const auto setCaptionFonts = [this] {
+        SetPixelFont(ui_->Label1, 13);
+        SetPixelFont(ui_->CB_Convert, 13);
+        SetPixelFont(ui_->Panel12, 13);
+        SetPixelFont(ui_->ComboBox1, 13);
+        SetPixelFont(ui_->Label3, 16);
+        SetPixelFont(ui_->Button8, 11, true);
+    };
+    // The window's font is not found on this platform: a narrow sans face in which every
+    // caption fits takes its place. The sizes are set first, so the captions can be measured.
+    setCaptionFonts();
+    static const WindowFace face = [this] {
+        WindowFace chosen =
+            ChooseWindowFace(QFontDatabase::families(), WindowCaptions(*ui_->PControl));
+        QFont::removeSubstitutions(QStringLiteral("MS Sans Serif"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), chosen.family);
+        if (const QString notice = WindowFaceNotice(chosen); !notice.isEmpty())
+            std::cerr << notice.toStdString() << std::endl;
+        return chosen;
+    }();
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
+    font.setStretch(face.stretch);
     setFont(font);
-    ui_->setupUi(this);
-    SetPixelFont(ui_->Label1, 13);
-    SetPixelFont(ui_->CB_Convert, 13);
-    SetPixelFont(ui_->Panel12, 13);
-    SetPixelFont(ui_->ComboBox1, 13);
-    SetPixelFont(ui_->Label3, 16);
-    SetPixelFont(ui_->Button8, 11, true);
+    setCaptionFonts();
     // The start text is none of the items: no item is selected, so the first key press
     // down selects the first one.
     ui_->ComboBox1->setCurrentIndex(-1);

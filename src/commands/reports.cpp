@@ -1,5 +1,6 @@
 #include "commands/reports.h"
 
+#include "import/text_convert.h"
 #include "matching/duplicate_notes.h"
 
 namespace picon {
@@ -77,6 +78,9 @@ std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
         default:
             break;
     }
+    // Picon file names are the file system's bytes; a name that is not UTF-8 is printed
+    // with U+FFFD for each bad byte, so the report stays valid text.
+    for (std::string& line : lines) line = DecodeUtf8(line);
     return lines;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,11 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "app/translations.h"
+#include "app/window_font.h"
 #include "commands/browser.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
@@ -265,6 +268,52 @@ private slots:
         QTRY_VERIFY(!preview->pixmap().isNull());
         QCOMPARE(Control<QLabel>(od, "ODPreviewSize")->text(), QStringLiteral("100 x 60"));
         od->reject();
+    }
+
+    // Without the face the captions were laid out for, another one is chosen in which every
+    // caption still fits, condensed if no installed face is narrow enough.
+    void fontFallback_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<bool>("fallback");
+        const QString preferred = QString::fromLatin1(kWindowFace);
+        QStringList others = QFontDatabase::families();
+        others.removeAll(preferred);
+        QTest::newRow("face installed") << (others + QStringList{preferred}) << false;
+        QTest::newRow("face missing") << others << true;
+        QTest::newRow("only a wide face") << QStringList{QStringLiteral("DejaVu Sans")} << true;
+        QTest::newRow("no known face") << QStringList{} << true;
+    }
+    void fontFallback() {
+        QFETCH(QStringList, installed);
+        QFETCH(bool, fallback);
+        const std::vector<WindowCaption> captions =
+            WindowCaptions(*Control(window_.get(), "PControl"));
+        QVERIFY(captions.size() > 20);
+        const WindowFace face = ChooseWindowFace(installed, captions);
+        QCOMPARE(face.fallback, fallback);
+        if (!fallback) {
+            QCOMPARE(face.family, QString::fromLatin1(kWindowFace));
+            QCOMPARE(face.stretch, int(QFont::AnyStretch));
+            QVERIFY(WindowFaceNotice(face).isEmpty());
+            return;
+        }
+        QVERIFY(face.family != QString::fromLatin1(kWindowFace));
+        for (const WindowCaption& caption : captions) {
+            QVERIFY2(CaptionFits(caption, face),
+                     qPrintable(caption.widget + QStringLiteral(" in ") + face.family));
+        }
+        const QString notice = WindowFaceNotice(face);
+        QVERIFY(notice.contains(QStringLiteral("fonts-dejavu-extra")));
+        QVERIFY(notice.contains(QLatin1Char('"') + face.family + QLatin1Char('"')));
+        // The wide face does not fit as it is, so it is condensed, and the notice says so.
+        if (installed == QStringList{QStringLiteral("DejaVu Sans")}) {
+            QCOMPARE(face.family, QStringLiteral("DejaVu Sans"));
+            QVERIFY(std::any_of(captions.begin(), captions.end(), [&](const WindowCaption& c) {
+                return !CaptionFits(c, {face.family});
+            }));
+            QVERIFY(face.stretch > 0 && face.stretch < 100);
+            QVERIFY(notice.endsWith(QStringLiteral("condensed to %1%").arg(face.stretch)));
+        }
     }
 
     // Every caption is drawn whole inside its fixed place with the window's fonts.

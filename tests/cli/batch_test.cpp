@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -324,6 +325,21 @@ TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
     EXPECT_FALSE(fs::exists(Output(kSharedName)));
 }
 
+// A picon name that is not UTF-8 is printed with U+FFFD for each bad byte, while the picon is
+// still found and read by its real name.
+TEST_F(BatchExportTest, NamesThatAreNotUtf8PrintWithReplacementCharacters) {
+    const fs::path e2 = dir_ / "E2_Picon";
+    fs::rename(e2 / "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
+               e2 / "1_0_1_1F4_3EF_1_C02F29_0_0_\xff\xfe.png");
+    const BatchRun run = Batch({"--dir", dir_.string(), "--report", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Lines expected = WithCountLine({1}, dir_);
+    const std::string prefix = fs::canonical(e2).string() + "/";
+    std::replace(expected.begin(), expected.end(), prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
+                 prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_\uFFFD\uFFFD.png");
+    EXPECT_EQ(SplitLines(run.out), expected);
+}
+
 TEST_F(BatchExportTest, FailedParseExportsNothing) {
     fs::remove(dir_ / "from_Korvex" / "sat.xml");
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
@@ -344,8 +360,8 @@ TEST_F(BatchExportTest, SheetShowsEveryChannelWithoutChangingTheRun) {
     const auto before = FolderContents(dir_);
     for (const bool embed : {false, true}) {
         const fs::path page = dir_.parent_path() / (dir_.filename().string() + ".html");
-        std::vector<std::string> args{"--dir", dir_.string(), "--report", "2", "--sheet",
-                                      page.string()};
+        std::vector<std::string> args{"--dir", dir_.string(), "--report",
+                                      "2",     "--sheet",     page.string()};
         if (embed) args.push_back("--sheet-embed");
         const BatchRun run = Batch(args);
         EXPECT_EQ(run.status, 0) << run.err;
