@@ -13,7 +13,9 @@
 #include <system_error>
 #include <vector>
 
-#include "export/image_convert.h"
+#include "export/jpeg_codec.h"
+#include "export/spark_picture.h"
+#include "fileio/whole_file.h"
 #include "fuzz_support.h"
 #include "tables/parse_tables.h"
 
@@ -44,7 +46,7 @@ bool Resize(const fs::path& source, const fs::path& target) {
 
 void CheckSparkJpeg(const std::vector<uint8_t>& bytes) {
     const picon::RgbImage image = picon::DecodeJpeg(bytes.data(), bytes.size());
-    Check(image.Width == picon::kSparkPiconWidth && image.Height == picon::kSparkPiconHeight,
+    Check(image.width == picon::kSparkPiconWidth && image.height == picon::kSparkPiconHeight,
           "resized size");
 }
 
@@ -67,14 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool decodes = true;
     try {
         const picon::RgbImage image = picon::DecodeJpeg(data, size);
-        Check(image.Width > 0 && image.Height > 0, "decoded size");
-        Check(static_cast<int64_t>(image.Width) * image.Height <= picon::kMaxPicturePixels,
+        Check(image.width > 0 && image.height > 0, "decoded size");
+        Check(static_cast<int64_t>(image.width) * image.height <= picon::kMaxPicturePixels,
               "size limit");
-        Check(image.Pixels.size() == static_cast<size_t>(image.Width) * image.Height * 3,
+        Check(image.pixels.size() == static_cast<size_t>(image.width) * image.height * 3,
               "decoded pixels");
         // A big picture takes the resize and file steps as a small one does, only slower:
         // the decoder alone keeps the search fast.
-        if (static_cast<int64_t>(image.Width) * image.Height > kLargestResized) return 0;
+        if (static_cast<int64_t>(image.width) * image.height > kLargestResized) return 0;
     } catch (const picon::PiconError&) {
         decodes = false;
     }

@@ -16,7 +16,12 @@
 #include <system_error>
 #include <vector>
 
-#include "export/image_convert.h"
+#include "export/jpeg_codec.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "export/resize.h"
+#include "export/spark_picture.h"
+#include "fileio/whole_file.h"
 #include "fuzz_support.h"
 #include "tables/parse_tables.h"
 
@@ -30,7 +35,7 @@ using fuzzcheck::TempDir;
 bool SamePalette(const std::vector<picon::PngColor>& a, const std::vector<picon::PngColor>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].Red != b[i].Red || a[i].Green != b[i].Green || a[i].Blue != b[i].Blue) {
+        if (a[i].red != b[i].red || a[i].green != b[i].green || a[i].blue != b[i].blue) {
             return false;
         }
     }
@@ -38,17 +43,17 @@ bool SamePalette(const std::vector<picon::PngColor>& a, const std::vector<picon:
 }
 
 bool SamePicture(const picon::PngPicture& a, const picon::PngPicture& b) {
-    return a.Width == b.Width && a.Height == b.Height && a.ColorType == b.ColorType &&
-           a.BitDepth == b.BitDepth && a.RowBytes == b.RowBytes && a.Pixels == b.Pixels &&
-           SamePalette(a.Palette, b.Palette) && a.HasTransparency == b.HasTransparency &&
-           a.Transparency == b.Transparency;
+    return a.width == b.width && a.height == b.height && a.colorType == b.colorType &&
+           a.bitDepth == b.bitDepth && a.rowBytes == b.rowBytes && a.pixels == b.pixels &&
+           SamePalette(a.palette, b.palette) && a.hasTransparency == b.hasTransparency &&
+           a.transparency == b.transparency;
 }
 
 // Colour and alpha of two RGBA pictures.
 bool SamePixels(const picon::PngPicture& a, const picon::PngPicture& b) {
-    if (a.Width != b.Width || a.Height != b.Height) return false;
-    const size_t rowBytes = static_cast<size_t>(a.Width) * 4;
-    for (int32_t y = 0; y < a.Height; ++y) {
+    if (a.width != b.width || a.height != b.height) return false;
+    const size_t rowBytes = static_cast<size_t>(a.width) * 4;
+    for (int32_t y = 0; y < a.height; ++y) {
         if (!std::equal(a.Row(y), a.Row(y) + rowBytes, b.Row(y))) return false;
     }
     return true;
@@ -67,7 +72,7 @@ void SaveAndReadBack(const picon::PngPicture& picture, const fs::path& target) {
     picon::SavePngAsJpeg(picture, target.string());
     const std::vector<uint8_t> bytes = picon::ReadWholeFile(target.string());
     const picon::RgbImage back = picon::DecodeJpeg(bytes.data(), bytes.size());
-    Check(back.Width == picture.Width && back.Height == picture.Height, "JPEG size");
+    Check(back.width == picture.width && back.height == picture.height, "JPEG size");
     Check(FolderHoldsOnly(target.parent_path(), target), "stray file in output folder");
 }
 
@@ -107,8 +112,8 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
     } catch (const picon::PiconError&) {
         return;
     }
-    Check(picture.Width > 0 && picture.Height > 0, "decoded size");
-    Check(static_cast<int64_t>(picture.Width) * picture.Height <= picon::kMaxPicturePixels,
+    Check(picture.width > 0 && picture.height > 0, "decoded size");
+    Check(static_cast<int64_t>(picture.width) * picture.height <= picon::kMaxPicturePixels,
           "size limit");
 
     const picon::PngPicture source = picture;
@@ -118,27 +123,27 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
         Check(SamePicture(picture, source), "failed conversion changed the picture");
         return;
     }
-    Check(picture.IsRgba8() && picture.Width == source.Width && picture.Height == source.Height,
+    Check(picture.IsRgba8() && picture.width == source.width && picture.height == source.height,
           "RGBA form");
-    Check(picture.Pixels.size() >= picture.RowBytes * static_cast<size_t>(picture.Height) &&
-              picture.RowBytes >= static_cast<size_t>(picture.Width) * 4,
+    Check(picture.pixels.size() >= picture.rowBytes * static_cast<size_t>(picture.height) &&
+              picture.rowBytes >= static_cast<size_t>(picture.width) * 4,
           "RGBA rows");
 
     // At its own size the picture comes back unchanged, as the export without resizing relies on.
-    const picon::PngPicture same = picon::ResizePng(picture, picture.Width, picture.Height, 1);
+    const picon::PngPicture same = picon::ResizePng(picture, picture.width, picture.height, 1);
     Check(same.IsRgba8() && SamePixels(same, picture), "resize to own size");
 
     const picon::PngPicture spark =
         picon::ResizePng(picture, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1);
-    Check(spark.IsRgba8() && spark.Width == picon::kSparkPiconWidth &&
-              spark.Height == picon::kSparkPiconHeight,
+    Check(spark.IsRgba8() && spark.width == picon::kSparkPiconWidth &&
+              spark.height == picon::kSparkPiconHeight,
           "resized size");
     const picon::PngPicture nearest = picon::ResizePng(picture, 3, 2, 0);
-    Check(nearest.Width == 3 && nearest.Height == 2, "nearest size");
+    Check(nearest.width == 3 && nearest.height == 2, "nearest size");
 
     SaveAndReadBack(spark, target);
     // Small pictures also go out at their own size, as with resizing turned off.
-    if (static_cast<int64_t>(picture.Width) * picture.Height <= 256 * 256) {
+    if (static_cast<int64_t>(picture.width) * picture.height <= 256 * 256) {
         SaveAndReadBack(same, target);
     }
 }

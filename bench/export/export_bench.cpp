@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "export/image_convert.h"
+#include "export/picture.h"
 #include "export/spark_export.h"
 
 namespace {

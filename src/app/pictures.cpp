@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "export/image_convert.h"
+#include "export/jpeg_codec.h"
+#include "export/picture.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "fileio/whole_file.h"
 
 namespace picon {
 
@@ -20,36 +24,35 @@ namespace {
 // The picture through the export's own decoders, so that the browser shows exactly the
 // pictures the export can write and refuses those it would skip (a truncated JPEG included,
 // which Qt's reader would show with grey rows).
-QImage DecodeWithExportRules(const std::string& path, bool png) {
+QImage DecodeWithExportRules(const std::string& path, PictureFormat format) {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    if (png) {
+    if (format == PictureFormat::Png) {
         PngPicture picture = DecodePng(bytes.data(), bytes.size());
         ConvertToRgba(picture);
-        return QImage(picture.Pixels.data(), picture.Width, picture.Height,
-                      static_cast<qsizetype>(picture.RowBytes), QImage::Format_RGBA8888)
+        return QImage(picture.pixels.data(), picture.width, picture.height,
+                      static_cast<qsizetype>(picture.rowBytes), QImage::Format_RGBA8888)
             .copy();
     }
     const RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
-    return QImage(image.Pixels.data(), image.Width, image.Height,
-                  static_cast<qsizetype>(image.Width) * 3, QImage::Format_RGB888)
+    return QImage(image.pixels.data(), image.width, image.height,
+                  static_cast<qsizetype>(image.width) * 3, QImage::Format_RGB888)
         .copy();
 }
 
 }  // namespace
 
 QImage ReadPicture(const QString& path, QString* error) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool png = suffix == QStringLiteral("png");
-    const bool jpeg = suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+    const std::string file = QFile::encodeName(path).toStdString();
+    const PictureFormat format = PictureFormatOf(file);
     QString reason;
     QImage image;
-    if (!png && !jpeg) {
+    if (format == PictureFormat::Other) {
         reason = QStringLiteral("рисунки с таким расширением не показываются");
     } else if (!QFileInfo(path).isFile()) {
         reason = QStringLiteral("файл не найден");
     } else {
         try {
-            image = DecodeWithExportRules(QFile::encodeName(path).toStdString(), png);
+            image = DecodeWithExportRules(file, format);
         } catch (const std::exception& e) {
             // Shown to the user in the error box; the browser and the window go on.
             reason = QString::fromUtf8(e.what());

@@ -6,12 +6,14 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "export/image_convert.h"
+#include "export/spark_picture.h"
+#include "fileio/whole_file.h"
 #include "picons/picon_names.h"
 
 namespace picon {
@@ -19,8 +21,6 @@ namespace picon {
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class PictureFormat { Png, Jpeg };
 
 struct Candidate {
     size_t channel;  // index in ChanelList, for the order of the failure list
@@ -44,56 +44,14 @@ struct Outcome {
     std::vector<NumberedFailure> failures;
 };
 
-// The extension as the file name has it, from its last dot, lower-cased; empty without a dot.
-std::string LowerExtension(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string extension = name.substr(dot);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
-// What one worker reuses from picon to picon.
-struct Buffers {
-    std::vector<uint8_t> file;
-    PngPicture picture;
-    PngPicture resized;
-    std::vector<uint8_t> jpeg;
-};
-
-// The bytes of the picon's file in to_Korvex/, always made from the source itself.
-const std::vector<uint8_t>& MakeSparkFile(const Candidate& candidate, bool resize,
-                                          Buffers& buffers) {
-    ReadWholeFile(candidate.source, buffers.file);
-    if (candidate.format == PictureFormat::Jpeg) {
-        if (!resize) return buffers.file;
-        buffers.jpeg = ResizeJpeg(buffers.file.data(), buffers.file.size());
-        return buffers.jpeg;
-    }
-    PngPicture& picture = buffers.picture;
-    DecodePng(buffers.file.data(), buffers.file.size(), picture);
-    ConvertToRgba(picture);
-    if (resize) {
-        ResizePng(picture, kSparkPiconWidth, kSparkPiconHeight, 1, buffers.resized);
-    } else {
-        ResizePng(picture, picture.Width, picture.Height, 1, buffers.resized);
-    }
-    FlattenOnWhiteInPlace(buffers.resized);
-    EncodeFlattenedJpeg(buffers.resized, buffers.jpeg);
-    return buffers.jpeg;
-}
-
 // The latest channel whose picon converts decides the file, as if each channel in turn had
 // overwritten it; the earlier ones are still converted so that a damaged picon is reported
 // whatever channel it belongs to.
-Outcome ExportTarget(const Target& target, bool resize, Buffers& buffers) {
+Outcome ExportTarget(const Target& target, bool resize, SparkPictureMaker& maker) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
         try {
-            const std::vector<uint8_t>& bytes = MakeSparkFile(*it, resize, buffers);
+            const std::span<const uint8_t> bytes = maker.FromFile(it->source, it->format, resize);
             if (!outcome.written) {
                 WriteFileReplacing(target.path, bytes);
                 outcome.written = true;
@@ -127,14 +85,9 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         if (!channel.HasPicon) continue;
         const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
         if (tp < 0) continue;  // without a transponder there is no Spark name
-        const std::string extension = LowerExtension(channel.PiconFile);
-        PictureFormat format;
-        if (extension == ".png") {
-            format = PictureFormat::Png;
-        } else if (extension == ".jpg" || extension == ".jpeg") {
-            format = PictureFormat::Jpeg;
-        } else {
-            result.unsupported.push_back({channel.PiconFile, extension});
+        const PictureFormat format = PictureFormatOf(channel.PiconFile);
+        if (format == PictureFormat::Other) {
+            result.unsupported.push_back({channel.PiconFile, LowerExtension(channel.PiconFile)});
             continue;
         }
         const std::string path =
@@ -165,10 +118,10 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     size_t done = 0;
 
     if (threads == 1) {
-        Buffers buffers;
+        SparkPictureMaker maker;
         while (!cancel && next < targets.size()) {
             const size_t i = next++;
-            outcomes[i] = ExportTarget(targets[i], options.resize, buffers);
+            outcomes[i] = ExportTarget(targets[i], options.resize, maker);
             ++done;
             if (progress && !progress(static_cast<int>(done), total)) cancel = true;
         }
@@ -178,12 +131,12 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         std::condition_variable changed;
         int running = threads;
         auto work = [&] {
-            Buffers buffers;
+            SparkPictureMaker maker;
             for (;;) {
                 if (cancel) break;
                 const size_t i = next++;
                 if (i >= targets.size()) break;
-                outcomes[i] = ExportTarget(targets[i], options.resize, buffers);
+                outcomes[i] = ExportTarget(targets[i], options.resize, maker);
                 std::lock_guard lock(mutex);
                 ++done;
                 changed.notify_one();

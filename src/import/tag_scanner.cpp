@@ -1,13 +1,9 @@
 #include "import/tag_scanner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "fileio/whole_file.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -15,18 +11,6 @@ namespace picon {
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-
-[[noreturn]] void ThrowOpenError(const std::string& path, int err) {
-    throw PiconError("Cannot open file \"" + path + "\". " + std::generic_category().message(err));
-}
-
-// Closes the descriptor on every way out of LoadXmlText.
-struct FileHandle {
-    int fd;
-    ~FileHandle() {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 // Position of the first `lead` + `tag` + `tail` at or after `from`, or npos. Searching for
 // the pieces in place keeps the scanner free of allocations for any tag length.
@@ -54,25 +38,11 @@ size_t OpeningSize(std::string_view tag) { return tag.size() + 2; }
 }  // namespace
 
 std::string LoadXmlText(const std::string& path) {
-    FileHandle file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) ThrowOpenError(path, errno);
     std::string bytes;
-    struct stat info {};
-    if (::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.resize(static_cast<size_t>(info.st_size));
+    if (const std::error_code error = TryReadWholeFile(path, bytes)) {
+        throw PiconError("Cannot open file \"" + path + "\". " + SystemText(error.value()));
     }
-    // The file may grow or shrink while we read it; read until the end we actually meet.
-    size_t size = 0;
-    for (;;) {
-        if (size == bytes.size()) bytes.resize(size + (size_t{1} << 16));
-        const ssize_t got = ::read(file.fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ThrowOpenError(path, errno);
-        }
-        if (got == 0) break;
-        size += static_cast<size_t>(got);
-    }
+    size_t size = bytes.size();
     if (const void* nul = std::memchr(bytes.data(), '\0', size)) {
         size = static_cast<size_t>(static_cast<const char*>(nul) - bytes.data());
     }

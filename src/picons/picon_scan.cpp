@@ -2,23 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "fileio/folder_listing.h"
 #include "picons/picon_names.h"
-
-#ifdef _WIN32
-#define NOMINMAX
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
 
 namespace picon {
 
@@ -88,65 +79,6 @@ private:
     std::vector<Span> spans_;
 };
 
-#ifdef _WIN32
-
-std::string PathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-// Lists the plain files of `folder`, leaving out hidden and system entries as Explorer
-// does (thumbnail caches, desktop.ini). A failure part-way keeps what was listed before.
-template <class Fn>
-void ListFolder(const fs::path& folder, Fn onFile) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const DWORD attributes = GetFileAttributesW(it->path().c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-            continue;
-        }
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        onFile(PathText(it->path().filename()));
-    }
-}
-
-#else
-
-std::string PathText(const fs::path& path) { return path.native(); }
-
-// Only regular files, directly or through a symbolic link, are picons: subfolders are not
-// entered, and pipes or devices are left out because opening one for the export could block.
-bool IsPiconFile(DIR* dir, const dirent& entry) {
-    switch (entry.d_type) {
-        case DT_REG:
-            return true;
-        case DT_LNK:
-        case DT_UNKNOWN: {
-            struct stat st;
-            return fstatat(dirfd(dir), entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-        }
-        default:
-            return false;
-    }
-}
-
-// Lists the plain files of `folder`. Names beginning with "." are hidden on Linux, which
-// also leaves out "." and "..". A read error ends the listing and keeps what was read.
-template <class Fn>
-void ListFolder(const fs::path& folder, Fn onFile) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) return;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (entry->d_name[0] == '.' || !IsPiconFile(dir.get(), *entry)) continue;
-        onFile(std::string_view(entry->d_name));
-    }
-}
-
-#endif
-
 // SatLongitudeList as a sorted set: the same answers as IsLongitudeListed without walking
 // the list once per file.
 class LongitudeSet {
@@ -170,14 +102,15 @@ void ScanInto(std::vector<Record>& table, const fs::path& folder, const std::str
               const LongitudeSet& longitudes, Parse parse) {
     std::vector<Record> found;
     Listing listing;
-    ListFolder(folder, [&](std::string_view name) {
+    FolderListing folderFiles(folder);
+    for (std::string_view name; folderFiles.Next(name);) {
         parse(name, found.emplace_back());
         if (!longitudes.Contains(found.back().Position)) {
             found.pop_back();
-            return;
+            continue;
         }
         listing.Add(name);
-    });
+    }
     listing.Sort();
     table.reserve(table.size() + found.size());
     for (size_t i = 0; i < listing.Size(); ++i) {
@@ -200,25 +133,22 @@ bool IsLongitudeListed(const ParseTables& tables, int32_t value) {
 void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind) {
     // A picon folder that is missing or cannot be read is not the user's problem to hear
     // about: the parse goes on with the picons found so far, and the reports show what
-    // matched. So every failure here ends this folder's scan quietly.
-    try {
-        std::error_code ec;
-        const fs::path resolved = fs::canonical(folder, ec);
-        if (ec) return;
-        std::string prefix = PathText(resolved);
-        if (prefix.empty() || prefix.back() != static_cast<char>(fs::path::preferred_separator)) {
-            prefix += static_cast<char>(fs::path::preferred_separator);
-        }
-        const LongitudeSet longitudes(tables.SatLongitudeList);
-        if (kind == PiconKind::E2) {
-            ScanInto(tables.E2PiconList, resolved, prefix, longitudes,
-                     [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
-        } else {
-            ScanInto(tables.SparkPiconList, resolved, prefix, longitudes,
-                     [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
-        }
-    } catch (const std::exception&) {
-        return;
+    // matched. So such a folder ends its scan quietly. Running out of memory is not such a
+    // failure: it ends the parse, rather than passing for a folder without picons.
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(folder, ec);
+    if (ec) return;
+    std::string prefix = PathText(resolved);
+    if (prefix.empty() || prefix.back() != static_cast<char>(fs::path::preferred_separator)) {
+        prefix += static_cast<char>(fs::path::preferred_separator);
+    }
+    const LongitudeSet longitudes(tables.SatLongitudeList);
+    if (kind == PiconKind::E2) {
+        ScanInto(tables.E2PiconList, resolved, prefix, longitudes,
+                 [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
+    } else {
+        ScanInto(tables.SparkPiconList, resolved, prefix, longitudes,
+                 [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
     }
 }
 

@@ -13,7 +13,8 @@ namespace picon {
 enum class PiconKind { E2, Spark };
 
 // Scans BaseDir/E2_Picon/ then BaseDir/Spark_Picon/, keeping the picons whose position is
-// a longitude of a satellite in use. Never throws: a folder that cannot be listed stays empty.
+// a longitude of a satellite in use. A folder that cannot be listed stays empty; only running
+// out of memory throws.
 void ScanPicons(ParseTables& tables, const StatusFn& status);
 
 // Appends one record per file of `folder` to the table of `kind`, in byte-wise order of the
@@ -23,7 +24,7 @@ void ScanPicons(ParseTables& tables, const StatusFn& status);
 // subfolders are not entered. FileName is the folder's absolute path with symbolic links
 // resolved, the platform's separator and the name as listed. A folder that is missing or
 // cannot be listed adds nothing; an error part-way keeps what was listed before it. The
-// process's current folder is never changed.
+// process's current folder is never changed. Throws only std::bad_alloc.
 void ScanPiconFolder(ParseTables& tables, const std::filesystem::path& folder, PiconKind kind);
 
 // True when `value` is one of the longitudes in SatLongitudeList.

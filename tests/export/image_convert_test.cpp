@@ -1,4 +1,10 @@
-#include "export/image_convert.h"
+#include "export/flatten.h"
+#include "export/jpeg_codec.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "export/resize.h"
+#include "export/spark_picture.h"
+#include "tables/parse_tables.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -35,7 +41,7 @@ PngPicture Decode(const TestPng& png) {
 
 PngPicture Rgba(int width, int height, const std::vector<uint8_t>& pixels) {
     PngPicture picture = MakeRgbaPicture(width, height);
-    picture.Pixels = pixels;
+    picture.pixels = pixels;
     return picture;
 }
 
@@ -146,25 +152,25 @@ TEST(ConvertToRgba, GivesEachColourTypeAndDepthItsRgba) {
         SCOPED_TRACE(c.name);
         PngPicture picture = Decode(c.png);
         ConvertToRgba(picture);
-        EXPECT_EQ(picture.ColorType, kPngRgba);
-        EXPECT_EQ(picture.BitDepth, 8);
-        EXPECT_EQ(picture.Width, c.png.width);
-        EXPECT_EQ(picture.Height, c.png.height);
-        EXPECT_EQ(picture.Pixels, c.rgba);
+        EXPECT_EQ(picture.colorType, kPngRgba);
+        EXPECT_EQ(picture.bitDepth, 8);
+        EXPECT_EQ(picture.width, c.png.width);
+        EXPECT_EQ(picture.height, c.png.height);
+        EXPECT_EQ(picture.pixels, c.rgba);
     }
 }
 
 TEST(ConvertToRgba, PaletteIndexBeyondThePaletteFailsAndKeepsThePicture) {
     PngPicture picture = Decode(WithPalette(Png(3, 8, 2, {1, 5}), kFourColours));
-    const std::vector<uint8_t> before = picture.Pixels;
+    const std::vector<uint8_t> before = picture.pixels;
     try {
         ConvertToRgba(picture);
         FAIL() << "no error";
     } catch (const PiconError& error) {
         EXPECT_STREQ(error.what(), "There is no such palette entry.");
     }
-    EXPECT_EQ(picture.ColorType, kPngPalette);
-    EXPECT_EQ(picture.Pixels, before);
+    EXPECT_EQ(picture.colorType, kPngPalette);
+    EXPECT_EQ(picture.pixels, before);
 }
 
 // --- damaged and oversized files ---
@@ -216,7 +222,7 @@ TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
                   "prVt", "private", true);
     PngPicture picture = DecodePng(png.data(), png.size());
     ConvertToRgba(picture);
-    EXPECT_EQ(picture.Pixels, Bytes({1, 2, 3, 255}));
+    EXPECT_EQ(picture.pixels, Bytes({1, 2, 3, 255}));
 }
 
 TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
@@ -251,7 +257,7 @@ TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
 
 TEST(DecodeJpeg, RefusesTruncatedAndOversizedFiles) {
     const std::vector<uint8_t> good = test::EncodeTestJpeg(64, 48);
-    EXPECT_EQ(DecodeJpeg(good.data(), good.size()).Width, 64);
+    EXPECT_EQ(DecodeJpeg(good.data(), good.size()).width, 64);
 
     std::vector<uint8_t> huge = good;
     for (size_t i = 2; i + 8 < huge.size(); ++i) {
@@ -282,9 +288,9 @@ TEST(ResizePng, AtItsOwnSizeChangesNothing) {
     for (size_t i = 3; i < pixels.size(); i += 16) pixels[i] = 0;  // colour under full transparency
     const PngPicture source = Rgba(7, 5, pixels);
     const PngPicture same = ResizePng(source, 7, 5, 1);
-    EXPECT_EQ(same.Width, 7);
-    EXPECT_EQ(same.Height, 5);
-    EXPECT_EQ(same.Pixels, pixels);
+    EXPECT_EQ(same.width, 7);
+    EXPECT_EQ(same.height, 5);
+    EXPECT_EQ(same.pixels, pixels);
 }
 
 struct ResizeCase {
@@ -318,9 +324,9 @@ TEST(ResizePng, AveragesTheAreaEachPixelCovers) {
     for (const ResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PngPicture resized = ResizePng(c.source, c.width, c.height, 1);
-        EXPECT_EQ(resized.Width, c.width);
-        EXPECT_EQ(resized.Height, c.height);
-        EXPECT_EQ(resized.Pixels, c.expected);
+        EXPECT_EQ(resized.width, c.width);
+        EXPECT_EQ(resized.height, c.height);
+        EXPECT_EQ(resized.pixels, c.expected);
     }
 }
 
@@ -353,19 +359,19 @@ TEST(FlattenOnWhite, DrawsThePictureOnWhite) {
 TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
     // Every alpha with several colours, on a width that leaves pixels over after groups of four.
     PngPicture picture = MakeRgbaPicture(257, 3);
-    for (size_t i = 0; i < picture.Pixels.size(); i += 4) {
-        picture.Pixels[i] = static_cast<uint8_t>(i * 13);
-        picture.Pixels[i + 1] = static_cast<uint8_t>(255 - i);
-        picture.Pixels[i + 2] = static_cast<uint8_t>(i / 4 % 2 ? 255 : 0);
-        picture.Pixels[i + 3] = static_cast<uint8_t>(i / 4);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+        picture.pixels[i] = static_cast<uint8_t>(i * 13);
+        picture.pixels[i + 1] = static_cast<uint8_t>(255 - i);
+        picture.pixels[i + 2] = static_cast<uint8_t>(i / 4 % 2 ? 255 : 0);
+        picture.pixels[i + 3] = static_cast<uint8_t>(i / 4);
     }
     const std::vector<uint8_t> rgb = FlattenOnWhite(picture);
     FlattenOnWhiteInPlace(picture);
-    for (size_t i = 0, j = 0; i < picture.Pixels.size(); i += 4, j += 3) {
-        ASSERT_EQ(picture.Pixels[i], rgb[j]) << i;
-        ASSERT_EQ(picture.Pixels[i + 1], rgb[j + 1]) << i;
-        ASSERT_EQ(picture.Pixels[i + 2], rgb[j + 2]) << i;
-        ASSERT_EQ(picture.Pixels[i + 3], 255) << i;
+    for (size_t i = 0, j = 0; i < picture.pixels.size(); i += 4, j += 3) {
+        ASSERT_EQ(picture.pixels[i], rgb[j]) << i;
+        ASSERT_EQ(picture.pixels[i + 1], rgb[j + 1]) << i;
+        ASSERT_EQ(picture.pixels[i + 2], rgb[j + 2]) << i;
+        ASSERT_EQ(picture.pixels[i + 3], 255) << i;
     }
 }
 
@@ -518,7 +524,7 @@ TEST(SavePngAsJpeg, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     const fs::path path = dir.path() / "a.jpg";
     test::WriteBytes(path, Bytes({1, 2, 3}));
     SavePngAsJpeg(Gradient(16, 16), path.string());
-    EXPECT_EQ(DecodeJpeg(test::ReadBytes(path).data(), fs::file_size(path)).Width, 16);
+    EXPECT_EQ(DecodeJpeg(test::ReadBytes(path).data(), fs::file_size(path)).width, 16);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
@@ -532,14 +538,14 @@ TEST(ResizeJpegFile, BringsEverySizeToTheRecommendedOne) {
         ResizeJpegFile(source.string(), target.string());
         std::vector<uint8_t> bytes = test::ReadBytes(target);
         RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
-        EXPECT_EQ(image.Width, 204);
-        EXPECT_EQ(image.Height, 126);
+        EXPECT_EQ(image.width, 204);
+        EXPECT_EQ(image.height, 126);
 
         ResizeJpegFile(source.string(), source.string());  // in place
         bytes = test::ReadBytes(source);
         image = DecodeJpeg(bytes.data(), bytes.size());
-        EXPECT_EQ(image.Width, 204);
-        EXPECT_EQ(image.Height, 126);
+        EXPECT_EQ(image.width, 204);
+        EXPECT_EQ(image.height, 126);
     }
 }
 

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "export/image_convert.h"
+#include "export/jpeg_codec.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "export/resize.h"
+#include "export/spark_picture.h"
 #include "picons/picon_names.h"
 #include "test_pictures.h"
 
@@ -105,12 +109,12 @@ TEST_F(SparkExport, CreatesTheFolderAndWritesEveryKindOfPicon) {
     for (int32_t sid : {1, 2, 3, 4}) {
         SCOPED_TRACE(sid);
         const RgbImage image = Picture(Output(sid));
-        EXPECT_EQ(image.Width, 204);
-        EXPECT_EQ(image.Height, 126);
+        EXPECT_EQ(image.width, 204);
+        EXPECT_EQ(image.height, 126);
     }
     // Transparent corners come out white.
     const RgbImage logo = Picture(Output(1));
-    for (int c = 0; c < 3; ++c) EXPECT_GE(logo.Pixels[c], 250);
+    for (int c = 0; c < 3; ++c) EXPECT_GE(logo.pixels[c], 250);
 }
 
 TEST_F(SparkExport, PngPiconIsConvertedResizedAndSavedAsJpeg) {
@@ -149,8 +153,8 @@ TEST_F(SparkExport, WithoutResizingKeepsSizesAndCopiesJpegsByteForByte) {
     options.resize = false;
     EXPECT_TRUE(ExportSucceeded(RunSparkExport(tables, options)));
     const RgbImage logo = Picture(Output(1));
-    EXPECT_EQ(logo.Width, 220);
-    EXPECT_EQ(logo.Height, 132);
+    EXPECT_EQ(logo.width, 220);
+    EXPECT_EQ(logo.height, 132);
     EXPECT_EQ(test::ReadBytes(Output(2)), jpeg);
 }
 
@@ -193,7 +197,7 @@ TEST_F(SparkExport, LaterChannelWinsForTheSameSparkName) {
     const ExportResult result = RunSparkExport(tables, options);
     EXPECT_EQ(result.total, 2);
     EXPECT_EQ(result.written, 2);
-    EXPECT_EQ(Picture(Output(1)).Width, 80);
+    EXPECT_EQ(Picture(Output(1)).width, 80);
     EXPECT_EQ(test::ReadBytes(Output(2)), laterJpeg);
 }
 

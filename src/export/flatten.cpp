@@ -1,0 +1,76 @@
+#include "export/flatten.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace picon {
+
+namespace {
+
+// One colour sample c of alpha a on white.
+inline uint8_t OnWhite(unsigned c, unsigned a) {
+    return static_cast<uint8_t>((c * a + 255 * (255 - a) + 255) >> 8);
+}
+
+#ifdef __SSE2__
+// Four pixels per step; the largest sum, 255 x 255 + 255, fits 16 bits, so eight samples go
+// at a time. Returns how many pixels it did from the start.
+size_t FlattenInPlaceSse2(uint8_t* p, size_t count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto flatten = [&](__m128i x) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+        const __m128i white = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), full), full);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), white), 8);
+    };
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4, p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i flat = _mm_packus_epi16(flatten(_mm_unpacklo_epi8(x, zero)),
+                                              flatten(_mm_unpackhi_epi8(x, zero)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(flat, alphaBytes));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb) {
+    rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    uint8_t* out = rgb.data();
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x, in += 4, out += 3) {
+            out[0] = OnWhite(in[0], in[3]);
+            out[1] = OnWhite(in[1], in[3]);
+            out[2] = OnWhite(in[2], in[3]);
+        }
+    }
+}
+
+std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
+    std::vector<uint8_t> rgb;
+    FlattenOnWhite(picture, rgb);
+    return rgb;
+}
+
+void FlattenOnWhiteInPlace(PngPicture& picture) {
+    uint8_t* p = picture.pixels.data();
+    const size_t count = static_cast<size_t>(picture.width) * picture.height;
+    size_t i = 0;
+#ifdef __SSE2__
+    i = FlattenInPlaceSse2(p, count);
+    p += 4 * i;
+#endif
+    for (; i < count; ++i, p += 4) {
+        p[0] = OnWhite(p[0], p[3]);
+        p[1] = OnWhite(p[1], p[3]);
+        p[2] = OnWhite(p[2], p[3]);
+        p[3] = 255;
+    }
+}
+
+}  // namespace picon

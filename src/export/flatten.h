@@ -1,0 +1,18 @@
+#pragma once
+// RGBA pictures drawn on white, as the receiver's JPEG files have no transparency.
+
+#include <cstdint>
+#include <vector>
+
+#include "export/picture.h"
+
+namespace picon {
+
+// The RGB bytes of an RGBA picture drawn on white: (c * a + 255 * (255 - a) + 255) div 256.
+std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture);
+void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb);
+
+// The same flattening in the picture's own memory; its alpha bytes become 255.
+void FlattenOnWhiteInPlace(PngPicture& picture);
+
+}  // namespace picon

@@ -1,0 +1,59 @@
+#include "export/picture.h"
+
+#include <filesystem>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+void ThrowTooLarge(uint64_t width, uint64_t height) {
+    throw PiconError("The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, more than the 64 megapixels a picon may have.");
+}
+
+void CheckPictureSize(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        throw PiconError("The picture size " + std::to_string(width) + " x " +
+                         std::to_string(height) + " is not valid.");
+    }
+    if (static_cast<int64_t>(width) * height > kMaxPicturePixels) ThrowTooLarge(width, height);
+}
+
+void ShapeRgba(PngPicture& picture, int32_t width, int32_t height) {
+    CheckPictureSize(width, height);
+    picture.width = width;
+    picture.height = height;
+    picture.colorType = kPngRgba;
+    picture.bitDepth = 8;
+    picture.rowBytes = static_cast<size_t>(width) * 4;
+    picture.pixels.resize(picture.rowBytes * height);
+    picture.palette.clear();
+    picture.hasTransparency = false;
+    picture.transparency.clear();
+}
+
+PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
+    PngPicture picture;
+    ShapeRgba(picture, width, height);
+    return picture;
+}
+
+std::string LowerExtension(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string extension = name.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+PictureFormat PictureFormatOf(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".png") return PictureFormat::Png;
+    if (extension == ".jpg" || extension == ".jpeg") return PictureFormat::Jpeg;
+    return PictureFormat::Other;
+}
+
+}  // namespace picon

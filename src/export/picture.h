@@ -1,0 +1,85 @@
+#pragma once
+// The pictures the export works on, their size limits, and which decoder a picon file takes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace picon {
+
+// PNG colour types.
+enum : int {
+    kPngGrey = 0,
+    kPngRgb = 2,
+    kPngPalette = 3,
+    kPngGreyAlpha = 4,
+    kPngRgba = 6,
+};
+
+// Pictures that declare more pixels than this are refused before any pixel memory is taken.
+inline constexpr int64_t kMaxPicturePixels = 64'000'000;
+
+// The recommended picon size of the receiver.
+inline constexpr int32_t kSparkPiconWidth = 204;
+inline constexpr int32_t kSparkPiconHeight = 126;
+
+struct PngColor {
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+};
+
+// A picture as read from a PNG file. Rows run from the top with interlacing undone. Samples
+// of 1, 2 and 4 bits stay packed, the leftmost pixel in the most significant bits; 16-bit
+// samples are held by their high byte, so such rows store 8 bits per sample. Alpha of colour
+// types 4 and 6 is interleaved with the colour, as in the file.
+struct PngPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    int colorType = kPngRgba;
+    int bitDepth = 8;  // as the file declares it
+    size_t rowBytes = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<PngColor> palette;
+    bool hasTransparency = false;       // the file has a tRNS chunk
+    std::vector<uint8_t> transparency;  // palette pictures: one alpha byte per entry
+
+    // Bits per sample as stored in pixels.
+    int StoredDepth() const { return bitDepth == 16 ? 8 : bitDepth; }
+    bool IsRgba8() const { return colorType == kPngRgba && bitDepth == 8; }
+    uint8_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(y) * rowBytes; }
+    const uint8_t* Row(int32_t y) const {
+        return pixels.data() + static_cast<size_t>(y) * rowBytes;
+    }
+};
+
+// A decoded JPEG as RGB bytes, rows from the top without padding.
+struct RgbImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// A blank 8-bit RGBA picture, every byte zero.
+PngPicture MakeRgbaPicture(int32_t width, int32_t height);
+
+// Makes the picture an RGBA one of this size, keeping its pixel memory where it can; the
+// pixels' content is left as it happens to be.
+void ShapeRgba(PngPicture& picture, int32_t width, int32_t height);
+
+// Throws PiconError for a size of 0 or less or of more than kMaxPicturePixels.
+void CheckPictureSize(int32_t width, int32_t height);
+
+// Throws the PiconError that names a picture larger than kMaxPicturePixels.
+[[noreturn]] void ThrowTooLarge(uint64_t width, uint64_t height);
+
+// The decoders a picon file can take, chosen by its extension.
+enum class PictureFormat { Png, Jpeg, Other };
+
+// The extension as the file name has it, from its last dot, lower-cased; empty without a dot.
+std::string LowerExtension(const std::string& path);
+
+// .png is a PNG, .jpg and .jpeg a JPEG, in any case; every other name is neither.
+PictureFormat PictureFormatOf(const std::string& path);
+
+}  // namespace picon

@@ -1,0 +1,67 @@
+#include "export/png_to_rgba.h"
+
+#include <cstring>
+#include <string>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+void ConvertToRgba(PngPicture& picture) {
+    if (picture.IsRgba8()) return;
+    PngPicture rgba = MakeRgbaPicture(picture.width, picture.height);
+    const int depth = picture.StoredDepth();
+    const unsigned mask = (1u << depth) - 1;
+    // Sample x of a row of packed or whole bytes, leftmost pixel in the high bits.
+    auto sample = [depth, mask](const uint8_t* row, int32_t x) -> unsigned {
+        if (depth == 8) return row[x];
+        const size_t bit = static_cast<size_t>(x) * depth;
+        return (row[bit / 8] >> (8 - depth - bit % 8)) & mask;
+    };
+
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        uint8_t* out = rgba.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x, out += 4) {
+            switch (picture.colorType) {
+                case kPngGrey: {
+                    // 255, 85, 17 and 1 map the largest sample of each depth onto 255.
+                    const auto grey = static_cast<uint8_t>(sample(in, x) * (255 / mask));
+                    out[0] = out[1] = out[2] = grey;
+                    out[3] = 255;
+                    break;
+                }
+                case kPngRgb:
+                    std::memcpy(out, in + 3 * static_cast<size_t>(x), 3);
+                    out[3] = 255;
+                    break;
+                case kPngPalette: {
+                    const unsigned index = sample(in, x);
+                    if (index >= picture.palette.size()) {
+                        throw PiconError("There is no such palette entry.");
+                    }
+                    const PngColor& color = picture.palette[index];
+                    out[0] = color.red;
+                    out[1] = color.green;
+                    out[2] = color.blue;
+                    out[3] =
+                        index < picture.transparency.size() ? picture.transparency[index] : 255;
+                    break;
+                }
+                case kPngGreyAlpha:
+                    out[0] = out[1] = out[2] = in[2 * static_cast<size_t>(x)];
+                    out[3] = in[2 * static_cast<size_t>(x) + 1];
+                    break;
+                case kPngRgba:
+                    std::memcpy(out, in + 4 * static_cast<size_t>(x), 4);
+                    break;
+                default:
+                    throw PiconError("The PNG colour type " + std::to_string(picture.colorType) +
+                                     " is not known.");
+            }
+        }
+    }
+    picture = std::move(rgba);
+}
+
+}  // namespace picon

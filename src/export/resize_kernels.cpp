@@ -1,0 +1,243 @@
+#include "export/resize_kernels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PICON_AVX2_KERNELS 1
+#include <immintrin.h>
+#endif
+
+namespace picon {
+
+AxisTaps AreaTaps(int32_t source, int32_t target) {
+    // Positions in units of 1/target source pixels: target pixel t spans
+    // [t * source, (t + 1) * source), source pixel i spans [i * target, (i + 1) * target).
+    const int64_t s = source;
+    const int64_t n = target;
+    auto firstCovered = [&](int64_t t) { return t * s / n; };
+    auto lastCovered = [&](int64_t t) { return ((t + 1) * s - 1) / n; };
+    int64_t taps = 1;
+    for (int64_t t = 0; t < n; ++t) taps = std::max(taps, lastCovered(t) - firstCovered(t) + 1);
+
+    AxisTaps axis;
+    axis.taps = static_cast<int32_t>(taps);
+    axis.first.resize(target);
+    axis.weights.assign(static_cast<size_t>(n * taps), 0.0f);
+    for (int64_t t = 0; t < n; ++t) {
+        const int64_t begin = t * s;
+        const int64_t end = begin + s;
+        const int64_t start = std::min(firstCovered(t), s - taps);  // taps stay in the picture
+        axis.first[t] = static_cast<int32_t>(start);
+        for (int64_t i = firstCovered(t); i <= lastCovered(t); ++i) {
+            const int64_t covered = std::min(end, (i + 1) * n) - std::max(begin, i * n);
+            axis.weights[static_cast<size_t>(t * taps + i - start)] =
+                static_cast<float>(static_cast<double>(covered) / s);
+        }
+    }
+    return axis;
+}
+
+// ---- sums down the source rows ------------------------------------------------------------
+
+void SumRowsPlain(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t from,
+                  int32_t width, float* sum) {
+    in += 4 * static_cast<size_t>(from);
+    sum += 4 * static_cast<size_t>(from);
+    for (int32_t x = from; x < width; ++x, in += 4, sum += 4) {
+        float total[4] = {0, 0, 0, 0};
+        for (int32_t k = 0; k < taps; ++k) {
+            const uint8_t* p = in + k * stride;
+            const unsigned a = p[3];
+            total[0] += w[k] * static_cast<float>(p[0] * a);
+            total[1] += w[k] * static_cast<float>(p[1] * a);
+            total[2] += w[k] * static_cast<float>(p[2] * a);
+            total[3] += w[k] * static_cast<float>(a);
+        }
+        std::memcpy(sum, total, sizeof total);
+    }
+}
+
+#ifdef __SSE2__
+namespace {
+
+// The colour-times-alpha and alpha of two pixels, as 16-bit lanes: at most 255 x 255.
+inline __m128i WeightedPairSse2(const uint8_t* in) {
+    const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                             _mm_setzero_si128());
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    const __m128i colour = _mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne);
+    return _mm_mullo_epi16(colour, alpha);
+}
+
+}  // namespace
+
+// Two pixels per step.
+int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
+                    int32_t width, float* sum) {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
+        __m128 first = _mm_setzero_ps();
+        __m128 second = _mm_setzero_ps();
+        for (int32_t k = 0; k < taps; ++k) {
+            const __m128i weighted = WeightedPairSse2(in + k * stride);
+            const __m128 weight = _mm_set1_ps(w[k]);
+            first = _mm_add_ps(
+                first, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpacklo_epi16(weighted, zero))));
+            second = _mm_add_ps(
+                second, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpackhi_epi16(weighted, zero))));
+        }
+        _mm_storeu_ps(sum, first);
+        _mm_storeu_ps(sum + 4, second);
+    }
+    return x;
+}
+#else
+int32_t SumRowsSse2(const uint8_t*, size_t, const float*, int32_t, int32_t, float*) { return 0; }
+#endif
+
+#ifdef PICON_AVX2_KERNELS
+namespace {
+
+__attribute__((target("avx2"))) inline __m256 WeightedPairAvx2(const uint8_t* in) {
+    const __m256i pixels =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)));
+    const __m256i alpha = _mm256_shuffle_epi32(pixels, 0xFF);
+    const __m256i colour = _mm256_blend_epi32(pixels, _mm256_set1_epi32(1), 0x88);
+    return _mm256_cvtepi32_ps(_mm256_mullo_epi32(colour, alpha));
+}
+
+__attribute__((target("avx2"))) int32_t SumRowsAvx2Unchecked(const uint8_t* in, size_t stride,
+                                                             const float* w, int32_t taps,
+                                                             int32_t width, float* sum) {
+    int32_t x = 0;
+    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
+        __m256 total = _mm256_mul_ps(_mm256_set1_ps(w[0]), WeightedPairAvx2(in));
+        for (int32_t k = 1; k < taps; ++k) {
+            total = _mm256_add_ps(
+                total, _mm256_mul_ps(_mm256_set1_ps(w[k]), WeightedPairAvx2(in + k * stride)));
+        }
+        _mm256_storeu_ps(sum, total);
+    }
+    return x;
+}
+
+}  // namespace
+
+// Two pixels per step, in one register.
+int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
+                    int32_t width, float* sum) {
+    if (!HasAvx2Kernels()) return 0;
+    return SumRowsAvx2Unchecked(in, stride, w, taps, width, sum);
+}
+#else
+int32_t SumRowsAvx2(const uint8_t*, size_t, const float*, int32_t, int32_t, float*) { return 0; }
+#endif
+
+void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+             float* sum) {
+    int32_t x = SumRowsAvx2(in, stride, w, taps, width, sum);
+    if (x == 0) x = SumRowsSse2(in, stride, w, taps, width, sum);
+    SumRowsPlain(in, stride, w, taps, x, width, sum);
+}
+
+// ---- averages across a row of sums --------------------------------------------------------
+
+void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t from,
+                           int32_t newWidth, uint8_t* out) {
+    // Values are never negative here, so adding a half and truncating rounds to nearest.
+    auto toByte = [](float value) { return static_cast<uint8_t>(std::min(value + 0.5f, 255.0f)); };
+    out += 4 * static_cast<size_t>(from);
+    for (int32_t x = from; x < newWidth; ++x, out += 4) {
+        const float* px = sum + static_cast<size_t>(across.first[x]) * 4;
+        const float* w = across.weights.data() + static_cast<size_t>(x) * across.taps;
+        float r = 0, g = 0, b = 0, a = 0;
+        for (int32_t k = 0; k < across.taps; ++k, px += 4) {
+            r += w[k] * px[0];
+            g += w[k] * px[1];
+            b += w[k] * px[2];
+            a += w[k] * px[3];
+        }
+        out[0] = out[1] = out[2] = 0;
+        if (a > 0.0f) {
+            const float unweight = 1.0f / a;
+            out[0] = toByte(r * unweight);
+            out[1] = toByte(g * unweight);
+            out[2] = toByte(b * unweight);
+        }
+        out[3] = toByte(a);
+    }
+}
+
+#ifdef __SSE2__
+// Four pixels per step.
+int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
+                             uint8_t* out) {
+    auto total = [&](int32_t t) {
+        const float* px = sum + static_cast<size_t>(across.first[t]) * 4;
+        const float* w = across.weights.data() + static_cast<size_t>(t) * across.taps;
+        __m128 value = _mm_mul_ps(_mm_set1_ps(w[0]), _mm_loadu_ps(px));
+        for (int32_t k = 1; k < across.taps; ++k) {
+            value = _mm_add_ps(value, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(px + 4 * k)));
+        }
+        return value;
+    };
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 top = _mm_set1_ps(255.0f);
+    int32_t x = 0;
+    for (; x + 4 <= newWidth; x += 4, out += 16) {
+        __m128 red = total(x);
+        __m128 green = total(x + 1);
+        __m128 blue = total(x + 2);
+        __m128 alpha = total(x + 3);
+        _MM_TRANSPOSE4_PS(red, green, blue, alpha);  // now four pixels' reds, greens, ...
+        const __m128 unweight =
+            _mm_and_ps(_mm_cmpgt_ps(alpha, _mm_setzero_ps()), _mm_div_ps(_mm_set1_ps(1.0f), alpha));
+        auto round = [&](__m128 v) {
+            return _mm_cvttps_epi32(_mm_min_ps(_mm_add_ps(v, half), top));
+        };
+        const __m128i r = round(_mm_mul_ps(red, unweight));
+        const __m128i g = round(_mm_mul_ps(green, unweight));
+        const __m128i b = round(_mm_mul_ps(blue, unweight));
+        const __m128i a = round(alpha);
+        // Planes of red, blue, green, alpha bytes, then interleaved into pixels.
+        const __m128i planes = _mm_packus_epi16(_mm_packs_epi32(r, b), _mm_packs_epi32(g, a));
+        const __m128i pairs = _mm_unpacklo_epi8(planes, _mm_srli_si128(planes, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)));
+    }
+    return x;
+}
+#else
+int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
+#endif
+
+void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
+    const int32_t x = AverageRowAcrossSse2(sum, across, newWidth, out);
+    AverageRowAcrossPlain(sum, across, x, newWidth, out);
+}
+
+bool HasSse2Kernels() {
+#ifdef __SSE2__
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool HasAvx2Kernels() {
+#ifdef PICON_AVX2_KERNELS
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+}  // namespace picon

@@ -1,0 +1,31 @@
+#pragma once
+// Whole files in and out: every read and write of a file the core makes goes through here, so
+// that the platform's file calls live in this one place.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace picon {
+
+// The whole file into `bytes` (its earlier content replaced, its memory kept). On failure the
+// result is the system's error and `bytes` is empty; running out of memory throws bad_alloc.
+std::error_code TryReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+std::error_code TryReadWholeFile(const std::string& path, std::string& bytes);
+
+// The same, throwing PiconError whose what() is the system's message alone, for callers that
+// put the path in front of it themselves.
+void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// Writes the bytes under a temporary name in the target's folder and renames it into place,
+// so the target is either its old self or complete. Fails with PiconError
+// "Cannot create file \"<path>\". <reason>" and leaves no temporary file behind.
+void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
+
+// The system's message for an error number, as std::generic_category words it.
+std::string SystemText(int error);
+
+}  // namespace picon
