@@ -1,0 +1,53 @@
+#pragma once
+// Small pictures the export's unit tests build their cases from.
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "export/picture.h"
+#include "export/png_reader.h"
+#include "test_pictures.h"
+
+namespace picon::test {
+
+inline std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<uint8_t> out;
+    for (int v : values) out.push_back(static_cast<uint8_t>(v));
+    return out;
+}
+
+// The picture libpng writes for `png`, decoded again.
+inline PngPicture Decode(const TestPng& png) {
+    const std::vector<uint8_t> bytes = EncodeTestPng(png);
+    return DecodePng(bytes.data(), bytes.size());
+}
+
+// An RGBA picture with these pixel bytes.
+inline PngPicture Rgba(int width, int height, const std::vector<uint8_t>& pixels) {
+    PngPicture picture = MakeRgbaPicture(width, height);
+    picture.pixels = pixels;
+    return picture;
+}
+
+// A PNG of colour type `type` and bit depth `depth`, `width` pixels wide, as tall as the
+// samples make it.
+inline TestPng Png(int type, int depth, int width, std::vector<uint16_t> samples) {
+    TestPng png;
+    png.colorType = type;
+    png.bitDepth = depth;
+    png.width = width;
+    const size_t channels = type == 0 || type == 3 ? 1 : type == 4 ? 2 : type == 2 ? 3 : 4;
+    png.height = static_cast<int>(samples.size() / channels / width);
+    png.samples = std::move(samples);
+    return png;
+}
+
+// Samples that differ from their neighbours, for pictures whose every byte counts.
+inline std::vector<uint16_t> Pattern(size_t count) {
+    std::vector<uint16_t> samples(count);
+    for (size_t i = 0; i < count; ++i) samples[i] = static_cast<uint16_t>((i * 37 + 11) % 256);
+    return samples;
+}
+
+}  // namespace picon::test

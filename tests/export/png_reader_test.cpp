@@ -1,0 +1,102 @@
+#include "export/png_reader.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "export/png_to_rgba.h"
+#include "picture_cases.h"
+#include "tables/parse_tables.h"
+
+namespace picon {
+namespace {
+
+using namespace test;  // the test pictures and the cases built from them
+
+uint32_t ReadBe32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+void WriteBe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+// Offset of the first chunk of this type in a PNG file.
+size_t FindChunk(const std::vector<uint8_t>& png, const char* type) {
+    for (size_t at = 8; at + 8 <= png.size(); at += 12 + ReadBe32(&png[at])) {
+        if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at) + 4))
+            return at;
+    }
+    return std::string::npos;
+}
+
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+    const size_t ihdr = FindChunk(png, "IHDR");
+    WriteBe32(&png[ihdr + 8], width);
+    WriteBe32(&png[ihdr + 12], height);
+    WriteBe32(&png[ihdr + 8 + 13], static_cast<uint32_t>(crc32(0, &png[ihdr + 4], 17)));
+    return png;
+}
+
+// The file with one more chunk before IEND, its CRC right or wrong.
+std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type, const std::string& data,
+                               bool goodCrc) {
+    std::vector<uint8_t> chunk(8 + data.size() + 4);
+    WriteBe32(&chunk[0], static_cast<uint32_t>(data.size()));
+    std::copy(type, type + 4, chunk.begin() + 4);
+    std::copy(data.begin(), data.end(), chunk.begin() + 8);
+    const uint32_t crc =
+        static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size())));
+    WriteBe32(&chunk[8 + data.size()], goodCrc ? crc : crc ^ 1);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(FindChunk(png, "IEND")), chunk.begin(),
+               chunk.end());
+    return png;
+}
+
+TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
+    const std::vector<uint8_t> png =
+        WithChunk(WithChunk(EncodeTestPng(Png(2, 8, 1, {1, 2, 3})), "tEXt",
+                            std::string("Title\0Logo", 10), true),
+                  "prVt", "private", true);
+    PngPicture picture = DecodePng(png.data(), png.size());
+    ConvertToRgba(picture);
+    EXPECT_EQ(picture.pixels, Bytes({1, 2, 3, 255}));
+}
+
+TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
+    const std::vector<uint8_t> good = EncodeTestPng(Png(6, 8, 9, Pattern(9 * 9 * 4)));
+    std::vector<uint8_t> badCrc = good;
+    badCrc[FindChunk(badCrc, "IDAT") + 9] ^= 0x40;
+    const std::string text = "not a picture";
+
+    const std::map<std::string, std::pair<std::vector<uint8_t>, std::string>> cases = {
+        {"not a PNG", {{text.begin(), text.end()}, ""}},
+        {"empty file", {{}, ""}},
+        {"truncated",
+         {{good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)}, ""}},
+        {"CRC error in the image data", {badCrc, ""}},
+        {"CRC error in a text chunk",
+         {WithChunk(good, "tEXt", std::string("Title\0Logo", 10), false), "CRC"}},
+        {"more than 64 megapixels", {WithDeclaredSize(good, 8001, 8000), "64 megapixels"}},
+        {"wider than any picon", {WithDeclaredSize(good, 70'000'000, 1), "64 megapixels"}},
+    };
+    for (const auto& [name, input] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            DecodePng(input.first.data(), input.first.size());
+            ADD_FAILURE() << "no error";
+        } catch (const PiconError& error) {
+            EXPECT_NE(std::string(error.what()), "");
+            EXPECT_NE(std::string(error.what()).find(input.second), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace picon

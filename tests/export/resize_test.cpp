@@ -1,0 +1,83 @@
+#include "export/resize.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "export/flatten.h"
+#include "picture_cases.h"
+
+namespace picon {
+namespace {
+
+using namespace test;  // the test pictures and the cases built from them
+
+TEST(ResizePng, AtItsOwnSizeChangesNothing) {
+    std::vector<uint8_t> pixels(7 * 5 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 53 % 256);
+    for (size_t i = 3; i < pixels.size(); i += 16) pixels[i] = 0;  // colour under full transparency
+    const PngPicture source = Rgba(7, 5, pixels);
+    const PngPicture same = ResizePng(source, 7, 5, 1);
+    EXPECT_EQ(same.width, 7);
+    EXPECT_EQ(same.height, 5);
+    EXPECT_EQ(same.pixels, pixels);
+}
+
+struct ResizeCase {
+    const char* name;
+    PngPicture source;
+    int width;
+    int height;
+    std::vector<uint8_t> expected;
+};
+
+TEST(ResizePng, AveragesTheAreaEachPixelCovers) {
+    const std::vector<ResizeCase> cases = {
+        {"2 x 2 blocks of grey",
+         Rgba(4, 2,
+              Bytes({0,   0,   0,   255, 100, 100, 100, 255, 10, 10, 10, 255, 30, 30, 30, 255,
+                     200, 200, 200, 255, 40,  40,  40,  255, 50, 50, 50, 255, 70, 70, 70, 255})),
+         2, 1, Bytes({85, 85, 85, 255, 40, 40, 40, 255})},
+        {"alpha averaged too", Rgba(2, 1, Bytes({9, 9, 9, 0, 9, 9, 9, 255})), 1, 1,
+         Bytes({9, 9, 9, 128})},
+        // Red next to transparent black: the plain average would turn the edge dark red.
+        {"edge of a logo across", Rgba(3, 1, Bytes({255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 0, 0})),
+         2, 1, Bytes({255, 0, 0, 255, 255, 0, 0, 85})},
+        {"edge of a logo down", Rgba(1, 3, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 0, 255})), 1, 2,
+         Bytes({0, 0, 0, 0, 0, 200, 0, 170})},
+        {"fully transparent", Rgba(2, 2, Bytes({1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 1, 1, 1, 0})),
+         1, 1, Bytes({0, 0, 0, 0})},
+        {"enlarged", Rgba(1, 1, Bytes({12, 34, 56, 78})), 3, 2,
+         Bytes({12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78,
+                12, 34, 56, 78, 12, 34, 56, 78, 12, 34, 56, 78})},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PngPicture resized = ResizePng(c.source, c.width, c.height, 1);
+        EXPECT_EQ(resized.width, c.width);
+        EXPECT_EQ(resized.height, c.height);
+        EXPECT_EQ(resized.pixels, c.expected);
+    }
+}
+
+TEST(ResizePng, EdgeOfATransparentLogoFlattensWithoutADarkFringe) {
+    // An opaque white-on-blue logo on a transparent black field, brought to picon size.
+    PngPicture logo = MakeRgbaPicture(400, 240);
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 100; x < 300; ++x) {
+            uint8_t* p = logo.Row(y) + 4 * x;
+            p[0] = 40, p[1] = 90, p[2] = 220, p[3] = 255;
+        }
+    }
+    const PngPicture small = ResizePng(logo, 204, 126, 1);
+    const std::vector<uint8_t> rgb = FlattenOnWhite(small);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        // Every pixel lies between the logo's blue and the white it is drawn on.
+        EXPECT_GE(rgb[i], 40);
+        EXPECT_GE(rgb[i + 1], 90);
+        EXPECT_GE(rgb[i + 2], 220);
+    }
+}
+
+}  // namespace
+}  // namespace picon

@@ -1,0 +1,212 @@
+#include "export/spark_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "export/flatten.h"
+#include "export/jpeg_codec.h"
+#include "picture_cases.h"
+#include "tables/parse_tables.h"
+
+namespace picon {
+namespace {
+
+using namespace test;  // the test pictures and the cases built from them
+
+namespace fs = std::filesystem;
+
+struct Segment {
+    int marker;
+    std::vector<uint8_t> data;
+};
+
+// The markers of a JPEG file in order, with their segment data; scan data is stepped over.
+std::vector<Segment> JpegSegments(const std::vector<uint8_t>& jpeg) {
+    std::vector<Segment> segments;
+    size_t at = 0;
+    while (at + 1 < jpeg.size()) {
+        if (jpeg[at] != 0xFF) {
+            ++at;  // entropy-coded data
+            continue;
+        }
+        const int marker = jpeg[at + 1];
+        if (marker == 0x00 || marker == 0xFF ||
+            (marker >= 0xD0 && marker <= 0xD7 && !segments.empty() &&
+             segments.back().marker != 0xDA)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || (marker >= 0xD0 && marker <= 0xD7)) {
+            segments.push_back({marker, {}});
+            at += 2;
+            continue;
+        }
+        const size_t length = size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+        segments.push_back({marker,
+                            {jpeg.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                             jpeg.begin() + static_cast<std::ptrdiff_t>(at + 2 + length)}});
+        at += 2 + length;
+    }
+    return segments;
+}
+
+// The example tables of the JPEG standard (Annex K), in zigzag order.
+const int kLuminanceTable[64] = {16,  11, 12, 14,  12,  10,  16,  14,  13, 14,  18,  17,  16,
+                                 19,  24, 40, 26,  24,  22,  22,  24,  49, 35,  37,  29,  40,
+                                 58,  51, 61, 60,  57,  51,  56,  55,  64, 72,  92,  78,  64,
+                                 68,  87, 69, 55,  56,  80,  109, 81,  87, 95,  98,  103, 104,
+                                 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
+const int kChrominanceTable[64] = {17, 18, 18, 24, 21, 24, 47, 26, 26, 47, 99, 66, 56, 66, 99, 99,
+                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+
+std::vector<uint8_t> QualityNinety(const int* table) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < 64; ++i)
+        out.push_back(static_cast<uint8_t>(std::clamp((table[i] * 20 + 50) / 100, 1, 255)));
+    return out;
+}
+
+// Huffman code counts by length of the standard tables (Annex K.3).
+const std::map<int, std::vector<uint8_t>> kStandardHuffmanBits = {
+    {0x00, Bytes({0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0})},
+    {0x01, Bytes({0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0})},
+    {0x10, Bytes({0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d})},
+    {0x11, Bytes({0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77})},
+};
+
+std::vector<uint8_t> ReferenceJpeg(const std::vector<uint8_t>& rgb, int width, int height,
+                                   J_DCT_METHOD dct) {
+    return test::EncodeRgbJpeg(rgb, width, height, 90, dct);
+}
+
+PngPicture Gradient(int width, int height) {
+    PngPicture picture = MakeRgbaPicture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = picture.Row(y) + 4 * x;
+            p[0] = static_cast<uint8_t>(x * 7), p[1] = static_cast<uint8_t>(y * 5);
+            p[2] = static_cast<uint8_t>((x ^ y) * 3), p[3] = static_cast<uint8_t>(x < 8 ? 0 : 255);
+        }
+    }
+    return picture;
+}
+
+TEST(SavePngAsJpeg, WritesTheReceiversJpegParameters) {
+    test::TempDir dir;
+    const fs::path path = dir.path() / "0_0_0_C0_2F29_1_1B1C.jpg";
+    SavePngAsJpeg(Gradient(37, 21), path.string());
+    const std::vector<uint8_t> jpeg = test::ReadBytes(path);
+    const std::vector<Segment> segments = JpegSegments(jpeg);
+
+    ASSERT_GE(segments.size(), 3u);
+    EXPECT_EQ(segments.front().marker, 0xD8);
+    EXPECT_EQ(segments.back().marker, 0xD9);
+    std::map<int, int> counts;
+    for (const Segment& s : segments) counts[s.marker]++;
+    EXPECT_EQ(counts[0xC0], 1) << "one baseline frame";
+    EXPECT_EQ(counts[0xDA], 1) << "one sequential scan";
+    for (int other : {0xC1, 0xC2, 0xC3, 0xC9, 0xCA, 0xCC, 0xDD, 0xD0}) {
+        EXPECT_EQ(counts[other], 0) << "marker " << std::hex << other;
+    }
+
+    for (const Segment& s : segments) {
+        if (s.marker == 0xE0) {
+            EXPECT_EQ(s.data, Bytes({'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}));
+        } else if (s.marker == 0xC0) {
+            EXPECT_EQ(s.data, Bytes({8, 0, 21, 0, 37, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1}));
+        } else if (s.marker == 0xDB) {
+            // One or both tables, each an id byte and 64 values of 8 bits.
+            for (size_t at = 0; at < s.data.size(); at += 65) {
+                const std::vector<uint8_t> values(
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 65));
+                EXPECT_EQ(values,
+                          QualityNinety(s.data[at] == 0 ? kLuminanceTable : kChrominanceTable));
+            }
+        } else if (s.marker == 0xC4) {
+            for (size_t at = 0; at < s.data.size();) {
+                const std::vector<uint8_t> bits(
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                    s.data.begin() + static_cast<std::ptrdiff_t>(at + 17));
+                EXPECT_EQ(bits, kStandardHuffmanBits.at(s.data[at]));
+                size_t values = 0;
+                for (uint8_t b : bits) values += b;
+                at += 17 + values;
+            }
+        }
+    }
+    EXPECT_EQ(counts[0xE0], 1);
+
+    // The floating-point DCT leaves its trace in the coefficients: the file is the one libjpeg
+    // writes with it, not with the integer DCT.
+    const std::vector<uint8_t> rgb = FlattenOnWhite(Gradient(37, 21));
+    EXPECT_EQ(jpeg, ReferenceJpeg(rgb, 37, 21, JDCT_FLOAT));
+    EXPECT_NE(jpeg, ReferenceJpeg(rgb, 37, 21, JDCT_ISLOW));
+}
+
+TEST(SavePngAsJpeg, MissingFolderFailsAndCreatesNothing) {
+    test::TempDir dir;
+    const fs::path path = dir.path() / "missing" / "a.jpg";
+    try {
+        SavePngAsJpeg(Gradient(4, 4), path.string());
+        FAIL() << "no error";
+    } catch (const PiconError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + path.string() + "\". No such file or directory");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+}
+
+TEST(SavePngAsJpeg, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+    test::TempDir dir;
+    const fs::path path = dir.path() / "a.jpg";
+    test::WriteBytes(path, Bytes({1, 2, 3}));
+    SavePngAsJpeg(Gradient(16, 16), path.string());
+    EXPECT_EQ(DecodeJpeg(test::ReadBytes(path).data(), fs::file_size(path)).width, 16);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ResizeJpegFile, BringsEverySizeToTheRecommendedOne) {
+    test::TempDir dir;
+    for (auto [width, height] : {std::pair{220, 132}, std::pair{100, 100}, std::pair{204, 126}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        const fs::path source = dir.path() / "source.jpg";
+        const fs::path target = dir.path() / "target.jpg";
+        test::WriteBytes(source, test::EncodeTestJpeg(width, height));
+        ResizeJpegFile(source.string(), target.string());
+        std::vector<uint8_t> bytes = test::ReadBytes(target);
+        RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
+        EXPECT_EQ(image.width, 204);
+        EXPECT_EQ(image.height, 126);
+
+        ResizeJpegFile(source.string(), source.string());  // in place
+        bytes = test::ReadBytes(source);
+        image = DecodeJpeg(bytes.data(), bytes.size());
+        EXPECT_EQ(image.width, 204);
+        EXPECT_EQ(image.height, 126);
+    }
+}
+
+TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
+    test::TempDir dir;
+    const fs::path source = dir.path() / "source.jpg";
+    const fs::path target = dir.path() / "target.jpg";
+    std::vector<uint8_t> bytes = test::EncodeTestJpeg(220, 132);
+    bytes.resize(bytes.size() / 2);
+    test::WriteBytes(source, bytes);
+    EXPECT_THROW(ResizeJpegFile(source.string(), target.string()), PiconError);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+}  // namespace
+}  // namespace picon
