@@ -8,7 +8,11 @@
 
 #include "commands/overview.h"
 #include "commands/parse_command.h"
-#include "export/image_convert.h"
+#include "export/jpeg_codec.h"
+#include "export/picture.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "fileio/whole_file.h"
 
 namespace picon {
 
@@ -133,17 +137,6 @@ void AppendBase64(std::string& out, const std::vector<uint8_t>& bytes) {
     }
 }
 
-enum class PictureKind { Png, Jpeg, Other };
-
-PictureKind KindOf(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (extension == ".png") return PictureKind::Png;
-    if (extension == ".jpg" || extension == ".jpeg") return PictureKind::Jpeg;
-    return PictureKind::Other;
-}
-
 // One picon file as the page uses it: its bytes, or why it cannot be shown.
 struct SheetPicture {
     std::vector<uint8_t> bytes;
@@ -154,14 +147,14 @@ struct SheetPicture {
 // would skip, a truncated JPEG included, which a browser would show with grey rows.
 SheetPicture ReadSheetPicture(const std::string& path) {
     SheetPicture picture;
-    const PictureKind kind = KindOf(path);
-    if (kind == PictureKind::Other) {
+    const PictureFormat format = PictureFormatOf(path);
+    if (format == PictureFormat::Other) {
         picture.problem = "не PNG и не JPEG";
         return picture;
     }
     try {
         ReadWholeFile(path, picture.bytes);
-        if (kind == PictureKind::Png) {
+        if (format == PictureFormat::Png) {
             PngPicture png = DecodePng(picture.bytes.data(), picture.bytes.size());
             ConvertToRgba(png);
         } else {
@@ -232,7 +225,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         } else {
             out += "<img src=\"";
             if (options.embed) {
-                out += KindOf(channel.PiconFile) == PictureKind::Png ? "data:image/png;base64,"
+                out += PictureFormatOf(channel.PiconFile) == PictureFormat::Png ? "data:image/png;base64,"
                                                                     : "data:image/jpeg;base64,";
                 AppendBase64(out, picture->bytes);
             } else {
