@@ -17,6 +17,7 @@
 #include <iostream>
 
 #include "app/command_worker.h"
+#include "app/overview_page.h"
 #include "app/pictures.h"
 #include "app/window_font.h"
 #include "commands/parse_command.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr int kPiconPage = 2;
 constexpr int kParsePage = 1;
+constexpr int kOverviewPage = 3;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -147,6 +149,15 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
             });
     workerThread_.start();
 
+    overview_ = new OverviewPage(tables_, ui_->ComboBox2, ui_->EfOverview, ui_->LV_Overview, this);
+    connect(overview_, &OverviewPage::OpenChannel, this, &TfPiconConverter::OpenChannel);
+    connect(overview_, &OverviewPage::PickPicon, this, [this](int32_t channel) {
+        // The browser's own command, on the channel of the cell.
+        tables_.CurChanel = channel;
+        PickPicon();
+        overview_->ChannelChanged(channel);
+    });
+
     FormCreate();
     connect(ui_->PControl, &QTabWidget::currentChanged, this, &TfPiconConverter::PControlChange);
 }
@@ -200,6 +211,9 @@ void TfPiconConverter::SetBusy(bool busy) {
     for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7})
         b->setEnabled(!busy);
     ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
+    ui_->TabSheet4->setEnabled(!busy);
+    if (!busy || ui_->PControl->currentIndex() != kOverviewPage)
+        ui_->PControl->setTabEnabled(kOverviewPage, !busy);
     // Disabling the page on show would send the user to another page; an export started
     // there keeps it, and its modal progress dialog holds the tabs meanwhile.
     if (!busy || ui_->PControl->currentIndex() != kPiconPage)
@@ -208,15 +222,18 @@ void TfPiconConverter::SetBusy(bool busy) {
 
 void TfPiconConverter::PControlChange(int index) {
     if (programSwitch_) return;
-    if (index == kPiconPage && tables_.ChanelList.empty() && tables_.TpList.empty()) {
+    if ((index == kPiconPage || index == kOverviewPage) && tables_.ChanelList.empty() &&
+        tables_.TpList.empty()) {
         ShowPage(kParsePage);
         Message(kNotParsedMessage);
         return;
     }
     if (index == kPiconPage) ShowChanel(StepMode::Show);
+    if (index == kOverviewPage) overview_->Open();
 }
 
 void TfPiconConverter::Parse() {
+    overview_->Release();  // the worker rebuilds the tables the grid reads
     SetBusy(true);
     const QString priority = ui_->ComboBox1->currentText();
     QMetaObject::invokeMethod(
@@ -267,6 +284,16 @@ void TfPiconConverter::ShowChanel(StepMode mode) {
         Message(kNoChannelMessage);
         return;
     }
+    ShowChannelAt(index);
+}
+
+void TfPiconConverter::OpenChannel(int32_t index) {
+    tables_.CurChanel = index;
+    ShowPage(kPiconPage);
+    ShowChannelAt(index);
+}
+
+void TfPiconConverter::ShowChannelAt(int32_t index) {
     SetStatus(Q(BrowserStatusLine(tables_, index)));
     const TChanel& channel = tables_.ChanelList[static_cast<size_t>(index)];
     if (channel.PiconFile.empty())

@@ -20,6 +20,7 @@ class TfPiconConverter;
 namespace picon {
 
 class CommandWorker;
+class OverviewPage;
 
 // The program's one window: reads its controls, runs the commands of commands/ and shows
 // the texts they return.
@@ -55,6 +56,8 @@ private:
     void ExportPicons();
     void CopyPiconName();
     void ShowChanel(StepMode mode);
+    void ShowChannelAt(int32_t index);
+    void OpenChannel(int32_t index);
     void Search(StepMode mode);
     void ReportClick(uint8_t report);
     bool LoadPicture(const std::string& path);
@@ -73,6 +76,7 @@ private:
     QProgressDialog* progress_ = nullptr;
     QThread workerThread_;
     CommandWorker* worker_ = nullptr;
+    OverviewPage* overview_ = nullptr;
     bool programSwitch_ = false;
 };
 

@@ -41,25 +41,32 @@ QImage DecodeWithExportRules(const std::string& path, PictureFormat format) {
 
 }  // namespace
 
-QImage ReadPicture(const QString& path, QString* error) {
+QImage DecodePicture(const QString& path, QString* reason) {
     const std::string file = QFile::encodeName(path).toStdString();
     const PictureFormat format = PictureFormatOf(file);
-    QString reason;
+    QString problem;
     QImage image;
     if (format == PictureFormat::Other) {
-        reason = QStringLiteral("рисунки с таким расширением не показываются");
+        problem = QStringLiteral("рисунки с таким расширением не показываются");
     } else if (!QFileInfo(path).isFile()) {
-        reason = QStringLiteral("файл не найден");
+        problem = QStringLiteral("файл не найден");
     } else {
         try {
             image = DecodeWithExportRules(file, format);
         } catch (const std::exception& e) {
-            // Shown to the user in the error box; the browser and the window go on.
-            reason = QString::fromUtf8(e.what());
+            // Shown to the user in place of the picture; the window goes on.
+            problem = QString::fromUtf8(e.what());
             image = QImage();
         }
-        if (image.isNull() && reason.isEmpty()) reason = QStringLiteral("рисунок пуст");
+        if (image.isNull() && problem.isEmpty()) problem = QStringLiteral("рисунок пуст");
     }
+    if (reason) *reason = problem;
+    return image;
+}
+
+QImage ReadPicture(const QString& path, QString* error) {
+    QString reason;
+    QImage image = DecodePicture(path, &reason);
     if (image.isNull() && error)
         *error = QStringLiteral("Не удалось показать рисунок \"%1\": %2").arg(path, reason);
     return image;

@@ -11,6 +11,10 @@ namespace picon {
 // A null image with *error set (naming the file) when it cannot be shown.
 QImage ReadPicture(const QString& path, QString* error);
 
+// The same picture, or a null image with *reason saying why it cannot be shown (without the
+// file's name). Safe on any thread.
+QImage DecodePicture(const QString& path, QString* reason);
+
 // The open-picture dialog: the two picture filters, opening in folder, and a preview of the
 // selected picture beside the file list.
 QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder);

@@ -77,12 +77,13 @@ private slots:
 
         auto* tabs = Control<QTabWidget>(window_.get(), "PControl");
         QCOMPARE(tabs->geometry(), QRect(0, 0, 561, 326));
-        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->currentIndex(), 0);
-        const char* pages[] = {"TabSheet3", "TabSheet1", "TabSheet2"};
+        const char* pages[] = {"TabSheet3", "TabSheet1", "TabSheet2", "TabSheet4"};
         const QString titles[] = {QStringLiteral("Настройки программы"),
-                                  QStringLiteral("Парсинг XML"), QStringLiteral("Пиконы")};
-        for (int i = 0; i < 3; ++i) {
+                                  QStringLiteral("Парсинг XML"), QStringLiteral("Пиконы"),
+                                  QStringLiteral("Обзор")};
+        for (int i = 0; i < 4; ++i) {
             QCOMPARE(tabs->widget(i)->objectName(), QString::fromLatin1(pages[i]));
             QCOMPARE(tabs->tabText(i), titles[i]);
         }

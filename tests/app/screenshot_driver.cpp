@@ -1,10 +1,12 @@
 // Opens the window in a working folder, parses it and shows the picon page with the first
 // channel (or page 0, or page 1 with two reports printed), then stays up for a while so
 // that a screen grabber can take the picture.
-// Usage: screenshot_driver <working folder> <seconds to stay> [page]
+// On the overview page a fourth argument chooses the filter by its number.
+// Usage: screenshot_driver <working folder> <seconds to stay> [page [filter]]
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabBar>
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
         window.findChild<QCheckBox*>(QStringLiteral("CB_AllPicon"))->setChecked(false);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
                           tabs->tabBar()->tabRect(page).center());
+        if (page == 3 && argc > 4)
+            window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))
+                ->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
     }
     QTimer::singleShot(QString::fromLocal8Bit(argv[2]).toInt() * 1000, &app, &QApplication::quit);
     return app.exec();

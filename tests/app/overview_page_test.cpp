@@ -1,0 +1,246 @@
+// The overview page: one cell per channel, the filters and the search, a double-click into
+// the browser, a hand pick from the grid, and a damaged picon crossed out.
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/overview_page.h"
+#include "commands/browser.h"
+#include "commands/reports.h"
+#include "tests/app/app_test_support.h"
+
+namespace picon::test {
+
+class OverviewPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TfPiconConverter> window_;
+
+    QString Path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
+    ParseTables& T() { return window_->Tables(); }
+    QListView* View() { return Control<QListView>(window_.get(), "LV_Overview"); }
+    QAbstractItemModel* Model() { return View()->model(); }
+    ThumbnailLoader* Loader() { return window_->findChild<ThumbnailLoader*>(); }
+
+    // The channels the grid shows, by their index in the channel table.
+    QList<int> Cells() {
+        QList<int> channels;
+        for (int row = 0; row < Model()->rowCount(); ++row)
+            channels << Model()->index(row, 0).data(OverviewModel::ChannelRole).toInt();
+        return channels;
+    }
+
+    QModelIndex CellOf(int channel) {
+        for (int row = 0; row < Model()->rowCount(); ++row) {
+            const QModelIndex index = Model()->index(row, 0);
+            if (index.data(OverviewModel::ChannelRole).toInt() == channel) return index;
+        }
+        return {};
+    }
+
+    static void SavePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QVERIFY(image.save(path));
+    }
+
+    void ShowPage() {
+        ClickTab(window_.get(), 3);
+        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 3);
+    }
+
+    // The colour in the middle of a cell's picture plate, as the view painted it.
+    QColor PlateCentre(int channel) {
+        const QRect cell = View()->visualRect(CellOf(channel));
+        const QImage shot = View()->viewport()->grab().toImage();
+        const QSize plate = Loader()->Size();
+        return shot.pixelColor(cell.left() + cell.width() / 2, cell.top() + 3 + plate.height() / 2);
+    }
+
+private slots:
+    // Five channels as a parse leaves them: 0 by keys (green PNG), 1 without picon, 2
+    // sharing channel 0's picon, 3 without picon, 4 with a damaged PNG.
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        SavePicture(Path("green.png"), {220, 132}, Qt::green);
+        SavePicture(Path("blue.jpg"), {100, 60}, Qt::blue);
+        WriteFile(Path("broken.png"), "\x89PNG\r\n\x1a\nnot a picture");
+        window_ = std::make_unique<TfPiconConverter>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void fill() {
+        auto ch = [](std::string name, QString picon, bool shared = false) {
+            TChanel c;
+            c.SatKey = 1;
+            c.Name = std::move(name);
+            c.HasPicon = !picon.isEmpty();
+            c.PiconFile = picon.toStdString();
+            c.IsDuplicate = shared;
+            if (shared) c.DuplicateNote = "Дубль канала Первый";
+            return c;
+        };
+        Ttp tp;
+        tp.SatKey = 1;
+        T().TpList = {tp};
+        T().ChanelList = {ch("Первый", Path("green.png")), ch("  Россия 1 ", {}),
+                          ch("Первый HD", Path("green.png"), true), ch("Спорт", {}),
+                          ch("Битый", Path("broken.png"))};
+        T().ChanelCount = 5;
+        T().PiconFoundCount = 3;
+        T().Parsed = true;
+    }
+
+    void cleanup() {
+        window_.reset();
+        dir_.reset();
+    }
+
+    void refusedBeforeParse() {
+        QString message;
+        AnswerMessageBox(&message);
+        ClickTab(window_.get(), 3);
+        QCOMPARE(message, Shown(kNotParsedMessage));
+        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 1);
+    }
+
+    // A real parse of a small working folder: one cell per channel, in table order, and a
+    // second parse rebuilds the grid.
+    void rowsAreTheChannelList() {
+        const QString fixture = QString::fromUtf8(PICON_FIXTURES "/cli/small");
+        for (const QString& folder : {QStringLiteral("from_Korvex"), QStringLiteral("E2_Picon"),
+                                      QStringLiteral("Spark_Picon")}) {
+            QDir().mkpath(Path(folder.toUtf8().constData()));
+            for (const QString& file : QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
+                QVERIFY(QFile::copy(fixture + QLatin1Char('/') + folder + QLatin1Char('/') + file,
+                                    dir_->filePath(folder + QLatin1Char('/') + file)));
+        }
+        for (int parse = 0; parse < 2; ++parse) {
+            ClickTab(window_.get(), 1);
+            Click(window_.get(), "Button1");
+            QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
+            QVERIFY(T().Parsed);
+            ShowPage();
+            QCOMPARE(Model()->rowCount(), static_cast<int>(T().ChanelList.size()));
+            QCOMPARE(Cells(), QList<int>({0, 1, 2, 3, 4, 5}));
+            for (int i = 0; i < Model()->rowCount(); ++i)
+                QCOMPARE(Model()->index(i, 0).data().toString(),
+                         Q(T().ChanelList[static_cast<size_t>(i)].Name));
+        }
+    }
+
+    void filtersAndSearch_data() {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QList<int>>("channels");
+        QTest::newRow("all") << 0 << QString() << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("without picon") << 1 << QString() << QList<int>{1, 3};
+        QTest::newRow("by name: none yet") << 2 << QString() << QList<int>{};
+        QTest::newRow("shared") << 3 << QString() << QList<int>{2};
+        QTest::newRow("by hand: none yet") << 4 << QString() << QList<int>{};
+        QTest::newRow("search ignores case") << 0 << QStringLiteral("пЕРв") << QList<int>{0, 2};
+        QTest::newRow("search ignores blanks") << 0 << QStringLiteral(" россия 1 ")
+                                               << QList<int>{1};
+        QTest::newRow("search within filter") << 1 << QStringLiteral("с") << QList<int>{1, 3};
+        QTest::newRow("nothing matches") << 0 << QStringLiteral("xyz") << QList<int>{};
+    }
+
+    void filtersAndSearch() {
+        QFETCH(int, filter);
+        QFETCH(QString, search);
+        QFETCH(QList<int>, channels);
+        fill();
+        ShowPage();
+        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->itemText(1), QStringLiteral("Без пикона"));
+        box->setCurrentIndex(filter);
+        // Typed key by key, the grid narrowing at each.
+        auto* edit = Control<QLineEdit>(window_.get(), "EfOverview");
+        edit->setFocus();
+        for (const QChar c : search) {  // keyClicks takes Latin-1 only
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_unknown, QString(c), {});
+        }
+        QCOMPARE(edit->text(), search);
+        QCOMPARE(Cells(), channels);
+        edit->clear();
+        box->setCurrentIndex(0);
+        QCOMPARE(Cells(), QList<int>({0, 1, 2, 3, 4}));
+    }
+
+    void doubleClickShowsTheChannelOnThePiconPage() {
+        fill();
+        ShowPage();
+        const QRect cell = View()->visualRect(CellOf(2));
+        // A double-click as the view receives it: press, release, then the second press.
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 2);
+        QCOMPARE(T().CurChanel, 2);
+        QCOMPARE(Control<QLabel>(window_.get(), "P_Chanel")->text(), QStringLiteral("Первый HD"));
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 3 из 5, каналов без пикона 2. Номер канала 3"));
+        QVERIFY(!Control<QLabel>(window_.get(), "IPicon")->pixmap().isNull());
+    }
+
+    // A pick from the cell's menu is the browser's command: the count line rises, the channel
+    // leaves "without picon" and its cell shows the picture.
+    void pickFromTheGrid() {
+        fill();
+        ShowPage();
+        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(1);
+        QCOMPARE(Cells(), QList<int>({1, 3}));
+        const QRect cell = View()->visualRect(CellOf(3));
+        auto* menu = View()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        QVERIFY(menu);
+        emit View()->customContextMenuRequested(cell.center());
+        QTRY_VERIFY(menu->isVisible());
+        AnswerFileDialog(Path("blue.jpg"));
+        menu->findChild<QAction*>(QStringLiteral("OverviewPick"))->trigger();
+        menu->hide();
+        QVERIFY(T().ChanelList[3].HasPicon);
+        QCOMPARE(T().PiconFoundCount, 4);
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 4 из 5, каналов без пикона 1. Номер канала 4"));
+        QCOMPARE(Cells(), QList<int>({1}));
+        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
+        QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
+        QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
+    }
+
+    void damagedPiconShowsTheCross() {
+        fill();
+        ShowPage();
+        QTRY_VERIFY(Loader()->Find(Path("broken.png")));
+        QTRY_VERIFY(Loader()->Find(Path("green.png")));
+        QVERIFY(Loader()->Find(Path("broken.png"))->image.isNull());
+        View()->viewport()->repaint();
+        const QColor cross = PlateCentre(4);
+        QVERIFY2(cross.red() > 150 && cross.green() < 80, qPrintable(cross.name()));
+        const QColor picture = PlateCentre(0);
+        QVERIFY2(picture.green() > 200 && picture.red() < 60, qPrintable(picture.name()));
+        const QString tip = CellOf(4).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(Path("broken.png")), qPrintable(tip));
+        QVERIFY2(tip.contains(QStringLiteral("Пикон не читается: ")), qPrintable(tip));
+        const QString shared = CellOf(2).data(Qt::ToolTipRole).toString();
+        QCOMPARE(shared, QStringLiteral("Первый HD\nОбщий пикон: Дубль канала Первый\n") +
+                             Path("green.png"));
+    }
+};
+
+}  // namespace picon::test
+
+QTEST_MAIN(picon::test::OverviewPageTest)
+#include "overview_page_test.moc"
