@@ -11,9 +11,13 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb x11-apps xauth fonts-dejavu-core fonts-dejavu-extra
   tidy
+  python3 gzip man-db desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(hyperfine imagemagick libvips-tools)
+fi
+if [[ "${1:-}" == "--icons" ]]; then  # scripts/render-icons.sh
+  packages+=(librsvg2-bin imagemagick)
 fi
 
 missing=()

@@ -1,0 +1,33 @@
+#pragma once
+// The program's own command line, above the batch command's: the ways to start it, the
+// version, and the words the window takes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace picon {
+
+// "picon-converter 1.0": what --version prints.
+std::string ProgramVersion();
+
+// The top-level usage: the window with an optional working folder, the batch command,
+// --help and --version.
+std::string ProgramUsage();
+
+// What the words after the program's name ask of the window (Qt's own options already
+// taken out): either no folder (the start rules choose one), one folder, or a problem.
+struct WindowArguments {
+    std::optional<std::string> dir;
+    std::string problem;  // empty when the words are well formed
+};
+WindowArguments ReadWindowArguments(const std::vector<std::string>& args);
+
+// The folder the window starts in: `given` when the command line named one; otherwise the
+// current folder, unless it holds no from_Korvex/ and the folder `remembered` from the last
+// choice in the window (empty when there is none) still does. Started from a desktop menu the
+// current folder is the home folder, where no receiver's exports are.
+std::string StartFolder(const std::optional<std::string>& given, const std::string& current,
+                        const std::string& remembered);
+
+}  // namespace picon
