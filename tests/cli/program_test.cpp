@@ -8,7 +8,7 @@
 namespace picon {
 namespace {
 
-using testing::CliFixture;
+using test::CliFixture;
 
 TEST(WindowArguments, NoWordsOrOneFolder) {
     EXPECT_EQ(ReadWindowArguments({}).dir, std::nullopt);
