@@ -105,6 +105,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     connect(ui_->Button6, &QPushButton::clicked, this, &TfPiconConverter::Button6Click);
     connect(ui_->Button7, &QPushButton::clicked, this, &TfPiconConverter::Button7Click);
     connect(ui_->Button8, &QPushButton::clicked, this, &TfPiconConverter::Button8Click);
+    connect(ui_->Button9, &QPushButton::clicked, this, &TfPiconConverter::Button9Click);
     connect(ui_->Bprev, &QPushButton::clicked, this, &TfPiconConverter::BprevClick);
     connect(ui_->Bnext, &QPushButton::clicked, this, &TfPiconConverter::BnextClick);
     connect(ui_->CB_AllPicon, &QCheckBox::clicked, this, &TfPiconConverter::CB_AllPiconClick);
@@ -208,7 +209,8 @@ void TfPiconConverter::ErrorBox(const QString& text) {
 
 void TfPiconConverter::SetBusy(bool busy) {
     ui_->Button1->setEnabled(!busy);
-    for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7})
+    for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7,
+                           ui_->Button9})
         b->setEnabled(!busy);
     ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
     ui_->TabSheet4->setEnabled(!busy);
@@ -296,6 +298,7 @@ void TfPiconConverter::OpenChannel(int32_t index) {
 void TfPiconConverter::ShowChannelAt(int32_t index) {
     SetStatus(Q(BrowserStatusLine(tables_, index)));
     const TChanel& channel = tables_.ChanelList[static_cast<size_t>(index)];
+    ui_->IPicon->setToolTip(Q(PiconToolTip(channel)));
     if (channel.PiconFile.empty())
         ui_->IPicon->clear();
     else if (!LoadPicture(channel.PiconFile))
@@ -339,6 +342,7 @@ void TfPiconConverter::PickPicon() {
     const std::string path = QFile::encodeName(files.first()).toStdString();
     if (!LoadPicture(path)) return;
     GivePiconByHand(tables_, path);
+    ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));
     SetStatus(Q(BrowserStatusLine(tables_, tables_.CurChanel)));
 }
 

@@ -42,6 +42,7 @@ public slots:
     void Button6Click() { ReportClick(3); }
     void Button7Click() { ReportClick(4); }
     void Button8Click() { ExportPicons(); }
+    void Button9Click() { ReportClick(5); }
     void BprevClick() { ShowChanel(StepMode::Previous); }
     void BnextClick() { ShowChanel(StepMode::Next); }
     void CB_AllPiconClick() { ShowChanel(StepMode::Show); }

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "choices/replace_file.h"
 #include "commands/contact_sheet.h"
+#include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
@@ -30,6 +32,7 @@ struct BatchOptions {
     bool exportPicons = false;
     std::optional<std::string> sheet;
     bool sheetEmbed = false;
+    std::optional<std::string> matches;  // "-" for standard output
     bool help = false;
 };
 
@@ -46,7 +49,8 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
                 word = word.substr(0, eq);
             }
         }
-        const bool takesValue = word == "--dir" || word == "--priority" || word == "--report" || word == "--sheet";
+        const bool takesValue = word == "--dir" || word == "--priority" || word == "--report" ||
+                                word == "--sheet" || word == "--matches";
         if (inlineValue && !takesValue) {
             return "option " + std::string(word) + " takes no value";
         }
@@ -69,10 +73,13 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
             // Passed on as typed: the parse trims it the way the window trims the combo box.
             options.priority = value;
         } else if (word == "--report") {
-            if (value.size() != 1 || value[0] < '0' || value[0] > '4') {
-                return "report number must be 0, 1, 2, 3 or 4, not \"" + value + "\"";
+            if (value.size() != 1 || value[0] < '0' || value[0] > '5') {
+                return "report number must be 0, 1, 2, 3, 4 or 5, not \"" + value + "\"";
             }
             options.reports.push_back(static_cast<uint8_t>(value[0] - '0'));
+        } else if (word == "--matches") {
+            if (value.empty()) return "option --matches needs a file name or -";
+            options.matches = value;
         } else if (word == "--keep-size") {
             options.keepSize = true;
         } else if (word == "--export") {
@@ -123,7 +130,7 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
-           "                             [--report N]... [--export]\n"
+           "                             [--report N]... [--matches FILE] [--export]\n"
            "                             [--sheet FILE [--sheet-embed]]\n"
            "\n"
            "Parses the receiver's exports and the picon folders of the working folder as the\n"
@@ -133,8 +140,11 @@ std::string BatchUsage() {
            "  --priority TEXT  picon search priority: \"E2_Picon\", \"Spark_Picon\" or\n"
            "                   \"E2 <=> Spark\" (default \"E2 <=> Spark\"); any other text\n"
            "                   runs no matching pass\n"
-           "  --report N       print report N (0 to 4) after the status line; may be repeated,\n"
+           "  --report N       print report N (0 to 5) after the status line; may be repeated,\n"
            "                   reports are printed in the order given\n"
+           "  --matches FILE   write every channel, how it got its picon and the picon as CSV\n"
+           "                   into FILE (replaced whole), or onto stdout after the reports\n"
+           "                   when FILE is -\n"
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
            "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
@@ -188,6 +198,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             out.flush();
             PrintText(err, e.what());
             return kExitFailed;
+        }
+    }
+
+    if (options.matches) {
+        const std::string csv = MatchesCsv(tables);
+        if (*options.matches == "-") {
+            out << csv;
+        } else {
+            try {
+                ReplaceFile(fs::path(*options.matches), csv);
+            } catch (const std::exception& e) {
+                out.flush();
+                PrintText(err, e.what());
+                return kExitFailed;
+            }
         }
     }
 

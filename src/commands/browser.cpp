@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/parse_command.h"
+#include "commands/reports.h"
 
 namespace picon {
 
@@ -103,6 +104,12 @@ bool NameMatches(const TChanel& channel, std::string_view searchText) {
     return LowerCase(Trim(channel.Name)).find(searchText) != std::string::npos;
 }
 
+std::string PiconToolTip(const TChanel& channel) {
+    std::string text = PiconHowText(channel.How);
+    if (!channel.PiconFile.empty()) text += "\n" + channel.PiconFile;
+    return text;
+}
+
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
     const int32_t k = tables.CurChanel;
     if (k < 0 || static_cast<size_t>(k) >= tables.ChanelList.size()) return false;
@@ -110,6 +117,7 @@ bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
     const bool hadPicon = c.HasPicon;
     c.HasPicon = true;
     c.PiconFile = piconFile;
+    c.How = {PiconRule::Hand};
     if (!hadPicon)
         tables.PiconFoundCount = std::min(tables.PiconFoundCount + 1, tables.ChanelCount);
     return true;

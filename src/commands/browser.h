@@ -37,6 +37,9 @@ std::string MakeSearchText(std::string_view editText);
 // True when searchText occurs in the channel's name, trimmed and lower-cased.
 bool NameMatches(const TChanel& channel, std::string_view searchText);
 
+// The picture box's hint for a channel: how it got its picon, and the picon's full path.
+std::string PiconToolTip(const TChanel& channel);
+
 // Gives the channel at CurChanel the picon file chosen by hand. The found count rises only
 // when the channel had no picon yet, and never beyond ChanelCount. False, with nothing
 // changed, when no channel is shown.

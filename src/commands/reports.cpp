@@ -1,5 +1,7 @@
 #include "commands/reports.h"
 
+#include <filesystem>
+
 #include "import/text_convert.h"
 #include "matching/duplicate_notes.h"
 
@@ -55,7 +57,53 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
     }
 }
 
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+void HowChanelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
+    lines.emplace_back(kHowReportHeading);
+    for (const TChanel& c : t.ChanelList) {
+        std::string line = c.Provider + " " + c.Name + ": " + PiconHowText(c.How);
+        if (!c.PiconFile.empty()) line += " — " + FileNameOf(c.PiconFile);
+        lines.push_back(std::move(line));
+    }
+    if (t.SkippedChoices.empty()) return;
+    lines.emplace_back(kSkippedChoicesHeading);
+    for (const std::string& skipped : t.SkippedChoices) lines.push_back(skipped);
+}
+
 }  // namespace
+
+std::string PiconHowText(const TPiconHow& how) {
+    std::string text;
+    switch (how.Rule) {
+        case PiconRule::None:
+            return "без пикона";
+        case PiconRule::Pass1:
+        case PiconRule::Pass3:
+            text = "проход " + std::to_string(static_cast<int>(how.Rule)) + ", E2 с частотой";
+            break;
+        case PiconRule::Pass2:
+        case PiconRule::Pass4:
+            text = "проход " + std::to_string(static_cast<int>(how.Rule)) + ", E2 по позиции";
+            break;
+        case PiconRule::Pass5:
+        case PiconRule::Pass6:
+            text = "проход " + std::to_string(static_cast<int>(how.Rule)) + ", Spark";
+            break;
+        case PiconRule::Name:
+            text = how.WithoutQuality ? "по имени без качества" : "по имени";
+            text += how.Style == NameStyle::Ascii ? ", латиница" : ", UTF-8";
+            break;
+        case PiconRule::Hand:
+            return "вручную";
+        case PiconRule::Removed:
+            return "убран вручную";
+    }
+    if (how.Shared) text += ", общий";
+    return text;
+}
 
 std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
     std::vector<std::string> lines;
@@ -74,6 +122,9 @@ std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
             break;
         case 4:
             Duplicates(tables, false, lines);
+            break;
+        case 5:
+            HowChanelsGotPicons(tables, lines);
             break;
         default:
             break;

@@ -1,5 +1,5 @@
 #pragma once
-// The five memo reports on the last parse.
+// The memo reports on the last parse.
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,18 @@ inline constexpr std::string_view kNotParsedMessage =
 // not in TpList.
 inline constexpr std::string_view kNoTransponderValue = "-";
 
-// The lines report 0 to 4 appends to the memo, in order; no line for any other number.
+// The heading of report 5, also the hint of its button.
+inline constexpr std::string_view kHowReportHeading = "Как каналы получили пиконы";
+// The heading of the list of choices that the last parse could not apply, at the end of
+// report 5.
+inline constexpr std::string_view kSkippedChoicesHeading = "Выбор пиконов не применён:";
+
+// How a channel got its picon, in a few Russian words: the pass and its keys, by name and
+// in which style, by hand, or none.
+std::string PiconHowText(const TPiconHow& how);
+
+// The lines report 0 to 5 appends to the memo, in order; no line for any other number. Report 5 is one line
+// per channel: provider, name, how it got its picon and the picon's file name.
 std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report);
 
 // What pressing a report button does: while nothing is parsed the button refuses (the

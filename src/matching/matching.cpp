@@ -24,6 +24,7 @@ enum class Family { E2WithFrequency, E2ByPosition, Spark };
 struct PassRule {
     Family family;
     bool reuse;  // may hand out picons already given to a channel
+    PiconRule how = PiconRule::None;
 };
 
 bool RuleOf(uint8_t pass, PassRule& rule) {
@@ -184,6 +185,7 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
         TChanel& c = channels[i];
         c.HasPicon = true;
         c.PiconFile = picons[static_cast<size_t>(group.lastPicon)].FileName;
+        c.How = {rule.how, rule.reuse};
         if (!rule.reuse) {
             group.taken = true;
             continue;
@@ -199,6 +201,7 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
 void MatchPass(ParseTables& tables, uint8_t pass) {
     PassRule rule;
     if (!RuleOf(pass, rule)) return;
+    rule.how = static_cast<PiconRule>(static_cast<uint8_t>(PiconRule::Pass1) + pass - 1);
     if (rule.family == Family::Spark) {
         RunPass(tables, tables.SparkPiconList, rule);
     } else {

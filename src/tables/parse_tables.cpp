@@ -16,6 +16,9 @@ void ParseTables::ClearTables() {
     ChanelList.clear();
     E2PiconList.clear();
     SparkPiconList.clear();
+    NamePiconList.clear();
+    NamePiconFolder = false;
+    SkippedChoices.clear();
     tpIndex_.clear();
     tpIndexed_ = 0;
 }

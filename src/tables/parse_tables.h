@@ -24,6 +24,30 @@ struct Ttp {
     char Polarization = 0;  // first character of the attribute; 'V' is vertical
 };
 
+// The rule by which a channel got its picon, for report 5, the matches list and the browser.
+enum class PiconRule : uint8_t {
+    None = 0,  // no picon
+    Pass1 = 1,  // E2 with frequency; Pass2 to Pass6 follow in number order
+    Pass2,    // E2 by position
+    Pass3,    // E2 with frequency, re-use
+    Pass4,    // E2 by position, re-use
+    Pass5,    // Spark
+    Pass6,    // Spark, re-use
+    Name,     // by the channel's name, from SNP_Picon/
+    Hand,     // picked by hand, in the browser or from the choices file
+    Removed,  // the user took the picon away
+};
+
+// Which style of name-named picon file matched.
+enum class NameStyle : uint8_t { Ascii, Utf8 };
+
+struct TPiconHow {
+    PiconRule Rule = PiconRule::None;
+    bool Shared = false;  // the picon was handed out to another channel first
+    NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
+    bool WithoutQuality = false;  // with PiconRule::Name: the name without "HD", "SD", ...
+};
+
 // One channel of tv_prog.xml.
 struct TChanel {
     uint8_t SatKey = 0;  // low 8 bits of the channel's sat_key
@@ -35,6 +59,7 @@ struct TChanel {
     std::string PiconFile;  // full path of the picon given to the channel
     bool IsDuplicate = false;
     std::string DuplicateNote;
+    TPiconHow How;  // set with HasPicon by every rule that gives or takes a picon
 };
 
 // One picon file named in the E2 scheme.
@@ -58,10 +83,17 @@ struct TSparkPicon {
     bool Used = false;
 };
 
+// One picon file of SNP_Picon/, named by a channel's name.
+struct TNamePicon {
+    std::string FileName;  // full path
+    bool Used = false;
+};
+
 using TArrTp = std::vector<Ttp>;
 using TArrChanel = std::vector<TChanel>;
 using TArrE2Picon = std::vector<Te2Picon>;
 using TArrSparkPicon = std::vector<TSparkPicon>;
+using TArrNamePicon = std::vector<TNamePicon>;
 
 // An error that ends the running command. what() is the text shown to the user; its first
 // line is the system's message, further lines may say where the fault is.
@@ -80,6 +112,11 @@ public:
     TArrSparkPicon SparkPiconList;
     std::vector<int32_t> SatKeyList;
     std::vector<int32_t> SatLongitudeList;
+    TArrNamePicon NamePiconList;
+    bool NamePiconFolder = false;  // SNP_Picon/ exists: the reports then speak of it
+    // The lines of the choices file that the last parse could not apply, each a full
+    // message naming the file and the line.
+    std::vector<std::string> SkippedChoices;
 
     std::string BaseDir;  // working folder, ending in the platform's separator
     int32_t CurChanel = 0;

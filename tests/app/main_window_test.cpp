@@ -130,6 +130,8 @@ private slots:
         row("Button6", "QPushButton", "Panel9", {312, 1, 50, 25}, "3",
             "Каналы полные дубли самих себя");
         row("Button7", "QPushButton", "Panel9", {368, 1, 50, 25}, "4", "Каналы дубли");
+        row("Button9", "QPushButton", "Panel9", {424, 1, 50, 25}, "5",
+            "Как каналы получили пиконы");
         // page 2
         row("IPicon", "QLabel", "TabSheet2", {11, 10, 204, 126}, "");
         row("CB_AllPicon", "QCheckBox", "TabSheet2", {224, 7, 241, 17},
@@ -434,7 +436,8 @@ private slots:
         Click(window_.get(), "Button1");
         // The parse runs on; everything that reads the tables waits for it.
         auto* tabs = Control<QTabWidget>(window_.get(), "PControl");
-        for (const char* name : {"Button1", "Button3", "Button7", "Button8", "Bnext", "Button2"})
+        for (const char* name : {"Button1", "Button3", "Button7", "Button9", "Button8", "Bnext",
+                                 "Button2"})
             QVERIFY2(!Control(window_.get(), name)->isEnabled(), name);
         QVERIFY(!tabs->isTabEnabled(2));
         QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
@@ -490,7 +493,8 @@ private slots:
     void reportButtons() {
         auto* memo = Control<QPlainTextEdit>(window_.get(), "Memo1");
         ClickTab(window_.get(), 1);
-        for (const char* name : {"Button3", "Button4", "Button5", "Button6", "Button7"}) {
+        for (const char* name :
+             {"Button3", "Button4", "Button5", "Button6", "Button7", "Button9"}) {
             QString message;
             AnswerMessageBox(&message);
             Click(window_.get(), name);
@@ -502,8 +506,9 @@ private slots:
         Click(window_.get(), "Button3");
         Click(window_.get(), "Button6");
         Click(window_.get(), "Button3");
+        Click(window_.get(), "Button9");
         QStringList expected;
-        for (uint8_t report : {0, 3, 0})
+        for (uint8_t report : {0, 3, 0, 5})
             for (const std::string& line : ShowReport(window_->Tables(), report))
                 expected << Q(line);
         QCOMPARE(memo->toPlainText(), expected.join(QLatin1Char('\n')));

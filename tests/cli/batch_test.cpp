@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "cli_expect.h"
+#include "commands/matches_csv.h"
+#include "commands/parse_command.h"
 
 namespace fs = std::filesystem;
 
@@ -145,7 +147,7 @@ TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
     const std::string dir = CliFixture("small").string();
     const std::vector<std::vector<std::string>> cases = {
         {"--report"},
-        {"--report", "5"},
+        {"--report", "6"},
         {"--report", "-1"},
         {"--report", "01"},
         {"--report", "x"},
@@ -160,6 +162,8 @@ TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
         {"--sheet", ""},
         {"--sheet-embed"},
         {"--sheet-embed=yes", "--sheet", "x.html"},
+        {"--matches"},
+        {"--matches", ""},
         {"--dir", dir, "--report", "1", "--report", "9"},
     };
     for (const auto& args : cases) {
@@ -392,6 +396,61 @@ TEST_F(BatchExportTest, SheetThatCannotBeWrittenExitsOneAndExportsNothing) {
     EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
     EXPECT_NE(run.err.find(page.string()), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
+}
+
+// The list the window's tables give after the same parse.
+std::string SmallMatches(const fs::path& dir) {
+    ParseTables tables;
+    tables.BaseDir = fs::canonical(dir).string() + "/";
+    RunParseCommand(tables, kPriorityDefault, [](const std::string&) {});
+    return MatchesCsv(tables);
+}
+
+TEST_F(BatchExportTest, MatchesGoIntoTheFileOrAfterTheReportsOntoStdout) {
+    const std::string csv = SmallMatches(dir_);
+    ASSERT_NE(csv.find("pass5"), std::string::npos) << csv;
+
+    const fs::path file = dir_ / "matches.csv";
+    std::ofstream(file) << "an older list";
+    const BatchRun toFile = Batch({"--dir", dir_.string(), "--matches", file.string()});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(SplitLines(toFile.out), Lines{test::kSmallCountLine});
+    EXPECT_EQ(ReadText(file), csv);
+
+    const BatchRun toStdout = Batch({"--dir", dir_.string(), "--report", "0", "--matches=-"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    std::string want = test::kSmallCountLine + "\n";
+    for (const std::string& line : SmallReport(dir_, 0)) want += line + "\n";
+    EXPECT_EQ(toStdout.out, want + csv);
+}
+
+TEST_F(BatchExportTest, MatchesFileThatCannotBeWrittenFailsNamingIt) {
+    const fs::path file = dir_ / "no such folder" / "matches.csv";
+    const BatchRun run = Batch({"--dir", dir_.string(), "--matches", file.string(), "--export"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
+    EXPECT_NE(run.err.find("Не удалось записать файл \"" + file.string() + "\""),
+              std::string::npos)
+        << run.err;
+    // The run stops before the export.
+    EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
+    EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+}
+
+TEST(RunBatch, Report5NamesTheRuleOfEveryChanel) {
+    const BatchRun run = Batch({"--dir", CliFixture("small").string(), "--report", "5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Lines want = {test::kSmallCountLine,
+                        "Как каналы получили пиконы",
+                        "ProvA Первый: проход 1, E2 с частотой — 1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                        "ProvA Первый HD: проход 3, E2 с частотой, общий — "
+                        "1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                        "ProvB Другой: проход 3, E2 с частотой, общий — "
+                        "1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                        "ProvC Без пикона: без пикона",
+                        " Потерянный: без пикона",
+                        "ProvE Спорт: проход 5, Spark — 0_0_0_C0_2DF6_0_C8.jpg"};
+    EXPECT_EQ(SplitLines(run.out), want);
 }
 
 }  // namespace

@@ -122,9 +122,9 @@ TEST(ShowReport, EachReportOnASmallParse) {
     }
 }
 
-TEST(ShowReport, NumbersOutsideTheFiveReportsPrintNothing) {
+TEST(ShowReport, NumbersOutsideTheSixReportsPrintNothing) {
     const ParseTables t = SmallParse();
-    for (int report : {5, 6, 99, 255}) {
+    for (int report : {6, 7, 99, 255}) {
         EXPECT_TRUE(ShowReport(t, static_cast<uint8_t>(report)).empty()) << report;
     }
 }
@@ -179,6 +179,51 @@ TEST(PressReportButton, RefusalTextHasItsCarriageReturnAndBlanks) {
     EXPECT_NE(text.find("файлов!\r       Для этого"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 8), "\"!      ");
     EXPECT_EQ(text.rfind("Необходимо сначала выполнить парсинг xml файлов!", 0), 0u);
+}
+
+TEST(PiconHowText, EveryRuleHasItsShortText) {
+    struct Case {
+        TPiconHow how;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{PiconRule::None}, "без пикона"},
+        {{PiconRule::Pass1}, "проход 1, E2 с частотой"},
+        {{PiconRule::Pass2}, "проход 2, E2 по позиции"},
+        {{PiconRule::Pass3, true}, "проход 3, E2 с частотой, общий"},
+        {{PiconRule::Pass4, true}, "проход 4, E2 по позиции, общий"},
+        {{PiconRule::Pass5}, "проход 5, Spark"},
+        {{PiconRule::Pass6, true}, "проход 6, Spark, общий"},
+        {{PiconRule::Name, false, NameStyle::Ascii}, "по имени, латиница"},
+        {{PiconRule::Name, false, NameStyle::Utf8}, "по имени, UTF-8"},
+        {{PiconRule::Name, true, NameStyle::Ascii, true}, "по имени без качества, латиница, общий"},
+        {{PiconRule::Hand}, "вручную"},
+        {{PiconRule::Removed}, "убран вручную"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PiconHowText(c.how), c.text);
+}
+
+TEST(ShowReport, Report5IsOneLinePerChanelThenTheSkippedChoices) {
+    ParseTables t = SmallParse();
+    t.ChanelList.resize(4);
+    t.ChanelList[0].How = {PiconRule::Pass1};
+    t.ChanelList[1].How = {PiconRule::Pass3, true};
+    t.ChanelList[2].How = {PiconRule::Hand};
+    const Lines lines = ShowReport(t, 5);
+    const Lines want = {
+        "Как каналы получили пиконы",
+        "ProvA Первый: проход 1, E2 с частотой — 1_0_1_64_3EF_1_C02F29_0_0_0.png",
+        "ProvA Первый HD: проход 3, E2 с частотой, общий — 1_0_1_64_3EF_1_C02F29_0_0_0.png",
+        "ProvB Другой: вручную — 1_0_1_64_3EF_1_C02F29_0_0_0.png",
+        "ProvC Без пикона: без пикона",
+    };
+    EXPECT_EQ(lines, want);
+
+    t.SkippedChoices = {"/w/picon-choices.txt, строка 3: канал не найден"};
+    Lines withSkipped = want;
+    withSkipped.push_back("Выбор пиконов не применён:");
+    withSkipped.push_back("/w/picon-choices.txt, строка 3: канал не найден");
+    EXPECT_EQ(ShowReport(t, 5), withSkipped);
 }
 
 }  // namespace

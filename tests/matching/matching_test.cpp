@@ -278,5 +278,32 @@ INSTANTIATE_TEST_SUITE_P(Matching, MatchPassCase, testing::ValuesIn(Cases()),
                              return info.param.name;
                          });
 
+// Every served channel records the pass that served it, and the re-use passes mark it as
+// sharing; the order of the passes does not change which pass serves a key family.
+TEST(MatchPass, EachChanelRecordsThePassThatGaveItsPicon) {
+    for (const auto& order : {kE2First, kSparkFirst}) {
+        ParseTables t;
+        t.TpList = AstraTps();
+        t.ChanelList = {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B"),
+                        Chanel(kSat, kTpV, 101, "C"), Chanel(kSat, kTpV, 101, "D"),
+                        Chanel(kSat, kTpV, 200, "E"), Chanel(kSat, kTpV, 200, "F"),
+                        Chanel(kSat, kTpV, 300, "G"), Chanel(kSat, 999, 100, "no transponder")};
+        t.E2PiconList = {AstraE2("a.png", 100), AstraE2("c.png", 101, 0)};
+        t.SparkPiconList = {AstraSpark("e.jpg", 200, 1)};
+        for (uint8_t pass : order) MatchPass(t, pass);
+        const std::vector<TPiconHow> want = {
+            {PiconRule::Pass1, false}, {PiconRule::Pass3, true}, {PiconRule::Pass2, false},
+            {PiconRule::Pass4, true},  {PiconRule::Pass5, false}, {PiconRule::Pass6, true},
+            {PiconRule::None, false},  {PiconRule::None, false}};
+        ASSERT_EQ(t.ChanelList.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(t.ChanelList[i].Name);
+            EXPECT_EQ(t.ChanelList[i].How.Rule, want[i].Rule);
+            EXPECT_EQ(t.ChanelList[i].How.Shared, want[i].Shared);
+            EXPECT_EQ(t.ChanelList[i].How.Shared, t.ChanelList[i].IsDuplicate);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace picon

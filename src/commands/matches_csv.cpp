@@ -1,0 +1,86 @@
+#include "commands/matches_csv.h"
+
+#include "picons/picon_names.h"
+
+namespace picon {
+
+namespace {
+
+void AppendField(std::string& out, std::string_view field) {
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char ch : field) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string_view PiconHowCode(const TPiconHow& how) {
+    switch (how.Rule) {
+        case PiconRule::Pass1:
+            return "pass1";
+        case PiconRule::Pass2:
+            return "pass2";
+        case PiconRule::Pass3:
+            return "pass3";
+        case PiconRule::Pass4:
+            return "pass4";
+        case PiconRule::Pass5:
+            return "pass5";
+        case PiconRule::Pass6:
+            return "pass6";
+        case PiconRule::Name:
+            return "name";
+        case PiconRule::Hand:
+            return "hand";
+        case PiconRule::None:
+        case PiconRule::Removed:
+            break;
+    }
+    return "none";
+}
+
+std::string MatchesCsv(const ParseTables& tables) {
+    std::string out = "\xEF\xBB\xBF";
+    out += kMatchesHeader;
+    out += "\r\n";
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const TChanel& c = tables.ChanelList[i];
+        // A channel whose transponder is missing has no satellite, transponder keys or
+        // Spark name: those fields stay empty.
+        const int32_t tpIndex = tables.FindTp(c.SatKey, c.TpKey);
+        const Ttp* tp = tpIndex < 0 ? nullptr : &tables.TpList[static_cast<size_t>(tpIndex)];
+        const std::string polarization =
+            tp && tp->Polarization != 0 ? std::string(1, tp->Polarization) : std::string();
+        const std::string fields[] = {
+            std::to_string(i + 1),
+            c.Provider,
+            c.Name,
+            tp ? tp->SatName : std::string(),
+            tp ? std::to_string(tp->Frequency) : std::string(),
+            polarization,
+            std::to_string(c.Sid),
+            tp ? std::to_string(tp->Tsid) : std::string(),
+            tp ? std::to_string(tp->Onid) : std::string(),
+            std::string(PiconHowCode(c.How)),
+            c.PiconFile,
+            tp ? BuildSparkPiconName(c, *tp) : std::string(),
+        };
+        bool first = true;
+        for (const std::string& field : fields) {
+            if (!first) out += ',';
+            first = false;
+            AppendField(out, field);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace picon

@@ -1,0 +1,23 @@
+#pragma once
+// The matches list: every channel with its keys, how it got its picon and the picon, as a
+// CSV file that a spreadsheet opens with Cyrillic intact (UTF-8 with a byte order mark,
+// fields quoted as RFC 4180 says, lines ending in CR LF).
+
+#include <string>
+#include <string_view>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+// The column names of the header row, in order.
+inline constexpr std::string_view kMatchesHeader =
+    "number,provider,name,satellite,frequency,polarization,sid,tsid,onid,how,picon,spark_name";
+
+// The `how` column: pass1 ... pass6, name, hand, or none (also for a picon taken away).
+std::string_view PiconHowCode(const TPiconHow& how);
+
+// The whole file, byte order mark first.
+std::string MatchesCsv(const ParseTables& tables);
+
+}  // namespace picon
