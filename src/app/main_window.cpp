@@ -209,8 +209,8 @@ void TfPiconConverter::ErrorBox(const QString& text) {
 
 void TfPiconConverter::SetBusy(bool busy) {
     ui_->Button1->setEnabled(!busy);
-    for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7,
-                           ui_->Button9})
+    for (QPushButton* b :
+         {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7, ui_->Button9})
         b->setEnabled(!busy);
     ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
     ui_->TabSheet4->setEnabled(!busy);

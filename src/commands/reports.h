@@ -29,8 +29,8 @@ inline constexpr std::string_view kSkippedChoicesHeading = "Выбор пико�
 // in which style, by hand, or none.
 std::string PiconHowText(const TPiconHow& how);
 
-// The lines report 0 to 5 appends to the memo, in order; no line for any other number. Report 5 is one line
-// per channel: provider, name, how it got its picon and the picon's file name.
+// The lines report 0 to 5 appends to the memo, in order; no line for any other number. Report 5 is
+// one line per channel: provider, name, how it got its picon and the picon's file name.
 std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report);
 
 // What pressing a report button does: while nothing is parsed the button refuses (the

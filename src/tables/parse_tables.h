@@ -26,16 +26,16 @@ struct Ttp {
 
 // The rule by which a channel got its picon, for report 5, the matches list and the browser.
 enum class PiconRule : uint8_t {
-    None = 0,  // no picon
+    None = 0,   // no picon
     Pass1 = 1,  // E2 with frequency; Pass2 to Pass6 follow in number order
-    Pass2,    // E2 by position
-    Pass3,    // E2 with frequency, re-use
-    Pass4,    // E2 by position, re-use
-    Pass5,    // Spark
-    Pass6,    // Spark, re-use
-    Name,     // by the channel's name, from SNP_Picon/
-    Hand,     // picked by hand, in the browser or from the choices file
-    Removed,  // the user took the picon away
+    Pass2,      // E2 by position
+    Pass3,      // E2 with frequency, re-use
+    Pass4,      // E2 by position, re-use
+    Pass5,      // Spark
+    Pass6,      // Spark, re-use
+    Name,       // by the channel's name, from SNP_Picon/
+    Hand,       // picked by hand, in the browser or from the choices file
+    Removed,    // the user took the picon away
 };
 
 // Which style of name-named picon file matched.
@@ -43,9 +43,9 @@ enum class NameStyle : uint8_t { Ascii, Utf8 };
 
 struct TPiconHow {
     PiconRule Rule = PiconRule::None;
-    bool Shared = false;  // the picon was handed out to another channel first
+    bool Shared = false;                 // the picon was handed out to another channel first
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
-    bool WithoutQuality = false;  // with PiconRule::Name: the name without "HD", "SD", ...
+    bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
 };
 
 // One channel of tv_prog.xml.

@@ -436,8 +436,8 @@ private slots:
         Click(window_.get(), "Button1");
         // The parse runs on; everything that reads the tables waits for it.
         auto* tabs = Control<QTabWidget>(window_.get(), "PControl");
-        for (const char* name : {"Button1", "Button3", "Button7", "Button9", "Button8", "Bnext",
-                                 "Button2"})
+        for (const char* name :
+             {"Button1", "Button3", "Button7", "Button9", "Button8", "Bnext", "Button2"})
             QVERIFY2(!Control(window_.get(), name)->isEnabled(), name);
         QVERIFY(!tabs->isTabEnabled(2));
         QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
