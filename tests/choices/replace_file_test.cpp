@@ -51,9 +51,8 @@ TEST_F(ReplaceFileTest, FailureNamesTheFileAndKeepsTheOldOne) {
         ReplaceFile(missing, "x");
         FAIL() << "no error";
     } catch (const PiconError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Не удалось записать файл \"" + missing.string() +
-                                                  "\": ",
-                                              0),
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "Не удалось записать файл \"" + missing.string() + "\": ", 0),
                   0u)
             << e.what();
     }

@@ -70,8 +70,8 @@ Ttp Tp(int32_t tpKey, int32_t frequency, char pol) {
     return t;
 }
 
-TChanel Chanel(std::string provider, std::string name, int32_t tpKey, int32_t sid,
-               std::string picon, TPiconHow how) {
+TChanel Channel(std::string provider, std::string name, int32_t tpKey, int32_t sid,
+                std::string picon, TPiconHow how) {
     TChanel c;
     c.SatKey = 1;
     c.TpKey = tpKey;
@@ -88,14 +88,14 @@ TEST(MatchesCsv, ReadsBackAsCsvWithEveryValueIntact) {
     ParseTables t;
     t.TpList = {Tp(10, 12073, 'V'), Tp(11, 11766, 'H')};
     t.ChanelList = {
-        Chanel("ProvA", "Первый канал", 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
-               {PiconRule::Pass1}),
-        Chanel("Prov, \"B\"", "Line\r\nbreak", 11, 200, "/w/SNP_Picon/line, break.png",
-               {PiconRule::Name, true, NameStyle::Utf8}),
-        Chanel("", "Hand", 10, 300, "/elsewhere/x.jpg", {PiconRule::Hand}),
-        Chanel("P", "Taken away", 10, 400, "", {PiconRule::Removed}),
-        Chanel("P", "Lost transponder", 99, 500, "", {}),
-        Chanel("P", "Spark shared", 11, 200, "/w/Spark_Picon/s.jpg", {PiconRule::Pass6, true}),
+        Channel("ProvA", "Первый канал", 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                {PiconRule::Pass1}),
+        Channel("Prov, \"B\"", "Line\r\nbreak", 11, 200, "/w/SNP_Picon/line, break.png",
+                {PiconRule::Name, true, NameStyle::Utf8}),
+        Channel("", "Hand", 10, 300, "/elsewhere/x.jpg", {PiconRule::Hand}),
+        Channel("P", "Taken away", 10, 400, "", {PiconRule::Removed}),
+        Channel("P", "Lost transponder", 99, 500, "", {}),
+        Channel("P", "Spark shared", 11, 200, "/w/Spark_Picon/s.jpg", {PiconRule::Pass6, true}),
     };
     const std::string csv = MatchesCsv(t);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");

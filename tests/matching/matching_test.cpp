@@ -284,10 +284,10 @@ TEST(MatchPass, EachChanelRecordsThePassThatGaveItsPicon) {
     for (const auto& order : {kE2First, kSparkFirst}) {
         ParseTables t;
         t.TpList = AstraTps();
-        t.ChanelList = {Chanel(kSat, kTpV, 100, "A"), Chanel(kSat, kTpV, 100, "B"),
-                        Chanel(kSat, kTpV, 101, "C"), Chanel(kSat, kTpV, 101, "D"),
-                        Chanel(kSat, kTpV, 200, "E"), Chanel(kSat, kTpV, 200, "F"),
-                        Chanel(kSat, kTpV, 300, "G"), Chanel(kSat, 999, 100, "no transponder")};
+        t.ChanelList = {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpV, 100, "B"),
+                        Channel(kSat, kTpV, 101, "C"), Channel(kSat, kTpV, 101, "D"),
+                        Channel(kSat, kTpV, 200, "E"), Channel(kSat, kTpV, 200, "F"),
+                        Channel(kSat, kTpV, 300, "G"), Channel(kSat, 999, 100, "no transponder")};
         t.E2PiconList = {AstraE2("a.png", 100), AstraE2("c.png", 101, 0)};
         t.SparkPiconList = {AstraSpark("e.jpg", 200, 1)};
         for (uint8_t pass : order) MatchPass(t, pass);
