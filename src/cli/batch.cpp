@@ -6,12 +6,12 @@
 #include <string_view>
 #include <system_error>
 
-#include "choices/replace_file.h"
 #include "commands/contact_sheet.h"
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
+#include "fileio/whole_file.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -207,7 +207,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             out << csv;
         } else {
             try {
-                ReplaceFile(fs::path(*options.matches), csv);
+                WriteFileReplacing(*options.matches,
+                                   {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
             } catch (const std::exception& e) {
                 out.flush();
                 PrintText(err, e.what());
