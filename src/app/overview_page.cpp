@@ -39,6 +39,8 @@ QColor MarkColour(PiconHow how) {
             return QColor(0x15, 0x65, 0xc0);
         case PiconHow::Hand:
             return QColor(0x6a, 0x1b, 0x9a);
+        case PiconHow::Removed:
+            return QColor(0x6d, 0x4c, 0x41);
         case PiconHow::None:
             break;
     }

@@ -46,7 +46,8 @@ constexpr std::string_view kStyle =
     ".mark{position:absolute;top:6px;right:6px;min-width:1.3em;padding:0 2px;"
     "border-radius:3px;color:#fff;font-size:.75em;font-weight:bold;text-align:center}"
     ".keys .mark{background:#2e7d32}.shared .mark{background:#ef6c00}"
-    ".byname .mark{background:#1565c0}.hand .mark{background:#6a1b9a}";
+    ".byname .mark{background:#1565c0}.hand .mark{background:#6a1b9a}"
+    ".removed .mark{background:#6d4c41}";
 
 std::string_view HowClass(PiconHow how) {
     switch (how) {
@@ -60,6 +61,8 @@ std::string_view HowClass(PiconHow how) {
             return "byname";
         case PiconHow::Hand:
             return "hand";
+        case PiconHow::Removed:
+            return "removed";
     }
     return {};
 }

@@ -1,14 +1,23 @@
 #include "commands/overview.h"
 
 #include "commands/browser.h"
+#include "commands/reports.h"
 
 namespace picon {
 
 PiconHow HowOf(const TChanel& channel) {
+    switch (channel.How.Rule) {
+        case PiconRule::Name:
+            return PiconHow::Name;
+        case PiconRule::Hand:
+            return PiconHow::Hand;
+        case PiconRule::Removed:
+            return PiconHow::Removed;
+        default:
+            break;
+    }
     if (!channel.HasPicon) return PiconHow::None;
-    // A re-use pass gave the channel a picon another channel has too.
-    if (channel.IsDuplicate) return PiconHow::Shared;
-    return PiconHow::Keys;
+    return channel.How.Shared ? PiconHow::Shared : PiconHow::Keys;
 }
 
 std::string_view HowText(PiconHow how) {
@@ -23,6 +32,8 @@ std::string_view HowText(PiconHow how) {
             return "по имени";
         case PiconHow::Hand:
             return "вручную";
+        case PiconHow::Removed:
+            return "убран вручную";
     }
     return {};
 }
@@ -39,25 +50,16 @@ std::string_view HowMark(PiconHow how) {
             return "И";
         case PiconHow::Hand:
             return "В";
+        case PiconHow::Removed:
+            return "У";
     }
     return {};
 }
 
 std::string HowDetail(const TChanel& channel) {
-    switch (HowOf(channel)) {
-        case PiconHow::None:
-            return "Пикон не найден";
-        case PiconHow::Keys:
-            return "Пикон найден по ключам";
-        case PiconHow::Shared:
-            // The note names the channels that share it.
-            return "Общий пикон: " + channel.DuplicateNote;
-        case PiconHow::Name:
-            return "Пикон найден по имени канала";
-        case PiconHow::Hand:
-            return "Пикон выбран вручную";
-    }
-    return {};
+    std::string text = "Пикон: " + PiconHowText(channel.How);
+    if (channel.How.Shared && !channel.DuplicateNote.empty()) text += "\n" + channel.DuplicateNote;
+    return text;
 }
 
 bool PassesFilter(const TChanel& channel, OverviewFilter filter) {
@@ -66,13 +68,14 @@ bool PassesFilter(const TChanel& channel, OverviewFilter filter) {
         case OverviewFilter::All:
             return true;
         case OverviewFilter::WithoutPicon:
-            return how == PiconHow::None;
+            return !channel.HasPicon;
         case OverviewFilter::ByName:
             return how == PiconHow::Name;
         case OverviewFilter::Shared:
-            return how == PiconHow::Shared;
+            return channel.HasPicon && channel.How.Shared;
         case OverviewFilter::ByHand:
-            return how == PiconHow::Hand;
+            // A picon taken away is the user's choice as much as one picked.
+            return how == PiconHow::Hand || how == PiconHow::Removed;
     }
     return false;
 }

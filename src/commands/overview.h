@@ -13,8 +13,9 @@
 
 namespace picon {
 
-// How a channel came by its picon, as far as a cell marks it.
-enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand };
+// How a channel came by its picon, as far as a cell marks it: the kinds of TPiconHow a user
+// tells apart at a glance.
+enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand, Removed };
 
 PiconHow HowOf(const TChanel& channel);
 
@@ -23,7 +24,8 @@ PiconHow HowOf(const TChanel& channel);
 std::string_view HowText(PiconHow how);
 std::string_view HowMark(PiconHow how);
 
-// The rule in full, for the tooltip: the pass and the keys where they are known.
+// The rule in full, for the tooltip: the pass and its keys, the name style, and for a shared
+// picon the channels that share it.
 std::string HowDetail(const TChanel& channel);
 
 enum class OverviewFilter : uint8_t { All, WithoutPicon, ByName, Shared, ByHand };

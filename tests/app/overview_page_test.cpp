@@ -87,6 +87,8 @@ private slots:
             c.Name = std::move(name);
             c.HasPicon = !picon.isEmpty();
             c.PiconFile = picon.toStdString();
+            c.How = {shared ? PiconRule::Pass3 : PiconRule::Pass1, shared};
+            if (!c.HasPicon) c.How = {};
             c.IsDuplicate = shared;
             if (shared) c.DuplicateNote = "Дубль канала Первый";
             return c;
@@ -215,6 +217,8 @@ private slots:
         QCOMPARE(StatusText(window_.get()),
                  QStringLiteral("Найдено пиконов: 4 из 5, каналов без пикона 1. Номер канала 4"));
         QCOMPARE(Cells(), QList<int>({1}));
+        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(4);  // by hand
+        QCOMPARE(Cells(), QList<int>({3}));
         Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
         QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
         QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
@@ -235,7 +239,8 @@ private slots:
         QVERIFY2(tip.contains(Path("broken.png")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("Пикон не читается: ")), qPrintable(tip));
         const QString shared = CellOf(2).data(Qt::ToolTipRole).toString();
-        QCOMPARE(shared, QStringLiteral("Первый HD\nОбщий пикон: Дубль канала Первый\n") +
+        QCOMPARE(shared, QStringLiteral("Первый HD\nПикон: проход 3, E2 с частотой, общий\n"
+                                        "Дубль канала Первый\n") +
                              Path("green.png"));
     }
 };

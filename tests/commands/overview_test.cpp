@@ -20,29 +20,42 @@ namespace {
 
 using test::TempDir;
 
-TChanel Channel(std::string name, std::string picon = {}, bool duplicate = false) {
+TChanel Channel(std::string name, std::string picon = {}, TPiconHow how = {}) {
     TChanel c;
     c.Name = std::move(name);
     c.HasPicon = !picon.empty();
     c.PiconFile = std::move(picon);
-    c.IsDuplicate = duplicate;
-    if (duplicate) c.DuplicateNote = "Дубль канала Первый";
+    c.How = how;
+    if (c.HasPicon && how.Rule == PiconRule::None) c.How.Rule = PiconRule::Pass1;
+    c.IsDuplicate = how.Shared;
+    if (how.Shared) c.DuplicateNote = "Дубль канала Первый";
     return c;
 }
 
-// Five channels: keys, none, shared, none, keys; names in Latin and Cyrillic.
-ParseTables FiveChannels() {
+constexpr TPiconHow kShared{PiconRule::Pass3, true};
+constexpr TPiconHow kByHand{PiconRule::Hand};
+constexpr TPiconHow kRemoved{PiconRule::Removed};
+constexpr TPiconHow kByName{PiconRule::Name, false, NameStyle::Utf8};
+constexpr TPiconHow kByNameShared{PiconRule::Name, true, NameStyle::Ascii};
+
+// Keys, none, shared by keys, removed by hand, picked by hand, by name, shared by name;
+// names in Latin and Cyrillic.
+ParseTables SevenChannels() {
     ParseTables t;
-    t.ChanelList = {Channel("Das Erste HD", "/p/erste.png"), Channel("  Первый канал "),
-                    Channel("ПЕРВЫЙ HD", "/p/erste.png", true), Channel("Sky Sport 1"),
-                    Channel("Первый", "/p/one.jpg")};
-    t.ChanelCount = 5;
-    t.PiconFoundCount = 3;
+    t.ChanelList = {Channel("Das Erste HD", "/p/erste.png"),
+                    Channel("  Первый канал "),
+                    Channel("ПЕРВЫЙ HD", "/p/erste.png", kShared),
+                    Channel("Sky Sport 1", {}, kRemoved),
+                    Channel("Первый", "/p/one.jpg", kByHand),
+                    Channel("Россия 1", "/snp/россия 1.png", kByName),
+                    Channel("Россия 1 HD", "/snp/rossiya1.png", kByNameShared)};
+    t.ChanelCount = 7;
+    t.PiconFoundCount = 5;
     return t;
 }
 
 TEST(OverviewRows, FilterAndSearchNarrowTheGridInTableOrder) {
-    const ParseTables t = FiveChannels();
+    const ParseTables t = SevenChannels();
     struct Case {
         const char* rule;
         OverviewFilter filter;
@@ -50,12 +63,12 @@ TEST(OverviewRows, FilterAndSearchNarrowTheGridInTableOrder) {
         std::vector<int32_t> rows;
     };
     const std::vector<Case> cases = {
-        {"every channel", OverviewFilter::All, "", {0, 1, 2, 3, 4}},
-        {"blank search narrows nothing", OverviewFilter::All, "   ", {0, 1, 2, 3, 4}},
-        {"without picon", OverviewFilter::WithoutPicon, "", {1, 3}},
-        {"shared", OverviewFilter::Shared, "", {2}},
-        {"none by name before a name pass", OverviewFilter::ByName, "", {}},
-        {"none by hand before a pick", OverviewFilter::ByHand, "", {}},
+        {"every channel", OverviewFilter::All, "", {0, 1, 2, 3, 4, 5, 6}},
+        {"blank search narrows nothing", OverviewFilter::All, "   ", {0, 1, 2, 3, 4, 5, 6}},
+        {"without picon, a removed one too", OverviewFilter::WithoutPicon, "", {1, 3}},
+        {"shared by keys or by name", OverviewFilter::Shared, "", {2, 6}},
+        {"by name, shared or not", OverviewFilter::ByName, "", {5, 6}},
+        {"by hand: picked and removed", OverviewFilter::ByHand, "", {3, 4}},
         // The browser's matching: trimmed, Cyrillic and Latin letters in either case.
         {"search ignores case and blanks", OverviewFilter::All, " пЕрВый ", {1, 2, 4}},
         {"latin search", OverviewFilter::All, "SPORT", {3}},
@@ -67,19 +80,33 @@ TEST(OverviewRows, FilterAndSearchNarrowTheGridInTableOrder) {
 }
 
 TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
-    const ParseTables t = FiveChannels();
-    EXPECT_EQ(HowOf(t.ChanelList[0]), PiconHow::Keys);
-    EXPECT_EQ(HowOf(t.ChanelList[1]), PiconHow::None);
-    EXPECT_EQ(HowOf(t.ChanelList[2]), PiconHow::Shared);
-    EXPECT_EQ(HowMark(PiconHow::None), "");
-    EXPECT_EQ(HowMark(PiconHow::Keys), "К");
+    const ParseTables t = SevenChannels();
+    struct Case {
+        PiconHow how;
+        const char* mark;
+        const char* text;
+    };
+    const std::vector<Case> cells = {
+        {PiconHow::Keys, "К", "по ключам"},    {PiconHow::None, "", "без пикона"},
+        {PiconHow::Shared, "О", "общий пикон"}, {PiconHow::Removed, "У", "убран вручную"},
+        {PiconHow::Hand, "В", "вручную"},       {PiconHow::Name, "И", "по имени"},
+        {PiconHow::Name, "И", "по имени"},
+    };
+    ASSERT_EQ(cells.size(), t.ChanelList.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(HowOf(t.ChanelList[i]), cells[i].how) << i;
+        EXPECT_EQ(HowMark(cells[i].how), cells[i].mark) << i;
+        EXPECT_EQ(HowText(cells[i].how), cells[i].text) << i;
+    }
 
-    EXPECT_EQ(CellToolTip(t.ChanelList[0]), "Das Erste HD\nПикон найден по ключам\n/p/erste.png");
-    EXPECT_EQ(CellToolTip(t.ChanelList[1]), "  Первый канал \nПикон не найден");
+    EXPECT_EQ(CellToolTip(t.ChanelList[0]),
+              "Das Erste HD\nПикон: проход 1, E2 с частотой\n/p/erste.png");
+    EXPECT_EQ(CellToolTip(t.ChanelList[1]), "  Первый канал \nПикон: без пикона");
     // A shared picon names its sharers; a damaged one says why it cannot be shown.
     EXPECT_EQ(CellToolTip(t.ChanelList[2], "CRC error"),
-              "ПЕРВЫЙ HD\nОбщий пикон: Дубль канала Первый\n/p/erste.png\n"
-              "Пикон не читается: CRC error");
+              "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\nДубль канала Первый\n"
+              "/p/erste.png\nПикон не читается: CRC error");
+    EXPECT_EQ(CellToolTip(t.ChanelList[5]), "Россия 1\nПикон: по имени, UTF-8\n/snp/россия 1.png");
 }
 
 // --- contact sheet ---
@@ -156,7 +183,7 @@ protected:
         t_.BaseDir = dir_.path().string() + "/";
         t_.ChanelList = {Channel("Das Erste <HD> & \"Co\"", png_.string()),
                          Channel("Первый", jpeg_.string()),
-                         Channel("Второй", png_.string(), true),
+                         Channel("Второй", png_.string(), kShared),
                          Channel("Без пикона"),
                          Channel("Обрезанный", truncated_.string()),
                          Channel("Текст", text_.string())};
