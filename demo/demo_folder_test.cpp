@@ -18,6 +18,8 @@
 #include <string>
 
 #include "commands/parse_command.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,12 +27,7 @@ namespace {
 
 class DemoFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("picon-demo-test-" + std::to_string(getpid()));
-        fs::remove_all(folder_);
-        demo::WriteDemoFolder(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { demo::WriteDemoFolder(folder_); }
 
     picon::ParseTables Parse(std::string_view priority) {
         picon::ParseTables tables;
@@ -39,12 +36,10 @@ protected:
         return tables;
     }
 
-    static std::string ReadAll(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    static std::string ReadAll(const fs::path& path) { return picon::test::ReadFile(path); }
 
-    fs::path folder_;
+    picon::test::ScratchFolder scratch_{"picon-demo-test"};
+    const fs::path folder_ = scratch_ / "demo";
     std::string lastLine_;
 };
 

@@ -60,8 +60,8 @@ size_t EntryCount(const fs::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TempDir dir("fuzz_jpeg");
-    const fs::path source = dir.path / "picon.jpg";
-    const fs::path target = dir.path / "0_0_0_C0_2F29_1_1B1C.jpg";
+    const fs::path source = dir / "picon.jpg";
+    const fs::path target = dir / "0_0_0_C0_2F29_1_1B1C.jpg";
     std::error_code ec;
     fs::remove(target, ec);
     WriteBytes(source, data, size);
@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         Check(after == std::vector<uint8_t>(data, data + size), "failed resize changed its file");
     }
-    Check(EntryCount(dir.path) == (resized ? 2u : 1u), "stray file in output folder");
+    Check(EntryCount(dir.path()) == (resized ? 2u : 1u), "stray file in output folder");
     return 0;
 }

@@ -1,34 +1,26 @@
 // Picon file names come from collections found on the internet: both readers must take any
 // bytes, and a name the program builds must read back to the keys it was built from.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "picons/picon_names.h"
 
 namespace {
 
-// Hex text as the names carry it: digits only, up to eight significant ones; else 0.
+// Hex text as the names carry it, read by the standard library instead of digit by digit:
+// the whole text must be hex digits (any case, no sign, no "0x") whose value fits in 32 bits;
+// anything else reads as 0.
 int32_t ReferenceHex(std::string_view text) {
-    if (text.empty()) return 0;
     uint32_t value = 0;
-    for (char c : text) {
-        uint32_t digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<uint32_t>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        } else {
-            return 0;
-        }
-        if (value > 0xFFFFFFFu) return 0;
-        value = value * 16 + digit;
-    }
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, 16);
+    if (error != std::errc() || end != last) return 0;
     return static_cast<int32_t>(value);
 }
 

@@ -152,7 +152,7 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TempDir out("fuzz_png");
-    const fs::path target = out.path / "0_0_0_C0_2F29_1_1B1C.jpg";
+    const fs::path target = out / "0_0_0_C0_2F29_1_1B1C.jpg";
     RunPicture(data, size, target);
     const std::vector<uint8_t> mended = WithCrcsMended(data, size);
     if (!mended.empty()) RunPicture(mended.data(), mended.size(), target);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tests/support/scratch_folder.h"
+
 namespace fuzzcheck {
 
 // A broken promise of the code under test: libFuzzer keeps the input that caused it.
@@ -20,21 +22,8 @@ inline void Check(bool ok, const char* what) {
     }
 }
 
-// A folder of its own under /tmp, removed when the fuzzer ends.
-struct TempDir {
-    std::filesystem::path path;
-    explicit TempDir(const char* prefix) {
-        std::string name = std::string("/tmp/") + prefix + "_XXXXXX";
-        if (!::mkdtemp(name.data())) std::abort();
-        path = name;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
+// A folder of its own below the temporary folder, removed when the fuzzer ends.
+using TempDir = picon::test::ScratchFolder;
 
 // How often `mark` occurs in `text`, overlapping occurrences included.
 inline size_t Count(std::string_view text, std::string_view mark) {

@@ -12,6 +12,7 @@
 
 #include "import/tag_scanner.h"
 #include "tables/parse_tables.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -161,17 +162,10 @@ void Peek(const std::string& text) {
     Check(p.real.data() == text.data() && p.real.size() == text.size(), "peek changed text");
 }
 
-// The export file the scanner loads, removed when the fuzzer ends.
+// The export file the scanner loads, in a folder removed when the fuzzer ends.
 struct TempFile {
-    std::string path;
-    TempFile() {
-        char name[] = "/tmp/fuzz_tag_scanner_XXXXXX";
-        const int fd = ::mkstemp(name);
-        if (fd < 0) std::abort();
-        ::close(fd);
-        path = name;
-    }
-    ~TempFile() { ::unlink(path.c_str()); }
+    picon::test::ScratchFolder dir{"fuzz_tag_scanner"};
+    std::string path = (dir / "export.xml").string();
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "import/receiver_lists.h"
 #include "import/tag_scanner.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -92,15 +94,13 @@ BENCHMARK(BM_ParseSatXml)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 // The whole reading as the parse runs it: both files loaded from disk, read, keys collected.
 void BM_LoadReceiverLists(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
-    const fs::path dir =
-        fs::temp_directory_path() / ("picon_import_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "from_Korvex");
+    const picon::test::ScratchFolder dir("picon-import-bench");
     const std::string tv = TvProgXml(scale);
     const std::string sat = SatXml(scale);
-    std::ofstream(dir / "from_Korvex" / "tv_prog.xml", std::ios::binary) << tv;
-    std::ofstream(dir / "from_Korvex" / "sat.xml", std::ios::binary) << sat;
+    picon::test::WriteFile(dir / "from_Korvex" / "tv_prog.xml", tv);
+    picon::test::WriteFile(dir / "from_Korvex" / "sat.xml", sat);
     ParseTables tables;
-    tables.BaseDir = dir.string() + static_cast<char>(fs::path::preferred_separator);
+    tables.BaseDir = dir.path().string() + static_cast<char>(fs::path::preferred_separator);
     for (auto _ : state) {
         LoadReceiverLists(tables, [](const std::string&) {});
         benchmark::DoNotOptimize(tables.TpList.data());
@@ -108,7 +108,6 @@ void BM_LoadReceiverLists(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * (tv.size() + sat.size())));
     state.counters["channels"] = static_cast<double>(tables.ChanelList.size());
     state.counters["transponders"] = static_cast<double>(tables.TpList.size());
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_LoadReceiverLists)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "picons/picon_scan.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ constexpr int32_t kUnlisted[] = {70, 90, 100, 360};
 fs::path gFolder;
 
 bool MakeFolder() {
-    gFolder = fs::temp_directory_path() / ("picon_scan_bench_" + std::to_string(getpid()));
-    fs::create_directories(gFolder);
+    static const picon::test::ScratchFolder scratch("picon-scan-bench");
+    gFolder = scratch.path();
     char name[80];
     for (int i = 0; i < kFiles; ++i) {
         const int32_t position = (i % 2 == 0 ? kListed : kUnlisted)[(i / 2) % 4];
@@ -99,7 +100,5 @@ int main(int argc, char** argv) {
     const bool made = MakeFolder();
     if (made) benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    fs::remove_all(gFolder, ec);
     return made ? 0 : 1;
 }

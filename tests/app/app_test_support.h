@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the window tests: answering the modal dialogs the window opens, and reaching
-// its controls by object name.
+// Shared by the window tests: the window in a working folder of its own, answering the modal
+// dialogs the window opens, and reaching its controls by object name.
 
 #include <QApplication>
 #include <QDir>
@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "app/main_window.h"
@@ -91,5 +93,33 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+// The program as it starts, in a fresh empty working folder: a window suite calls
+// OpenWindow() from its init() and CloseWindow() from its cleanup(), so every case begins
+// afresh.
+class WindowFixture {
+protected:
+    void OpenWindow() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir::setCurrent(dir_->path()));
+        window_ = std::make_unique<TfPiconConverter>();
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void CloseWindow() {
+        window_.reset();
+        // Out of the folder before it goes, so that nothing holds it.
+        QDir::setCurrent(QDir::tempPath());
+        dir_.reset();
+    }
+
+    // A path in the working folder.
+    QString Path(const QString& relative) const { return dir_->filePath(relative); }
+    QString Path(const char* relative) const { return Path(QString::fromUtf8(relative)); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TfPiconConverter> window_;
+};
 
 }  // namespace picon::test

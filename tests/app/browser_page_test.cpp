@@ -15,14 +15,10 @@
 
 namespace picon::test {
 
-class BrowserPageTest : public QObject {
+class BrowserPageTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TfPiconConverter> window_;
-
-    QString Path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
     std::string StdPath(const char* name) const { return Path(name).toStdString(); }
     QString Panel(const char* name) { return Control<QLabel>(window_.get(), name)->text(); }
     QPixmap Picture() { return Control<QLabel>(window_.get(), "IPicon")->pixmap(); }
@@ -51,15 +47,11 @@ private slots:
     // Four channels as a parse leaves them: 0 with a PNG picon, 1 and 2 without, 3 with a
     // JPEG picon; channel 2's transponder is not in the table.
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
+        OpenWindow();
         SavePicture(Path("first.png"), {220, 132}, Qt::red);
         SavePicture(Path("sport.jpg"), {100, 60}, Qt::blue);
         SavePicture(Path("picked.png"), {50, 30}, Qt::green);
         WriteFile(Path("broken.png"), "not a picture");
-        window_ = std::make_unique<TfPiconConverter>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 
         auto tp = [](int32_t tpKey, int32_t tsid, int32_t freq, char pol) {
             Ttp t;
@@ -92,11 +84,7 @@ private slots:
         T().ChanelCount = 4;
         T().Parsed = true;
     }
-    void cleanup() {
-        window_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void openingShowsFirstChannelWithoutPicon() {
         T().CurChanel = 3;

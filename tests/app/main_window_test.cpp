@@ -30,32 +30,15 @@
 
 namespace picon::test {
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, WindowFixture {
     Q_OBJECT
-
-private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TfPiconConverter> window_;
-
-    QString Path(const char* relative) const { return dir_->filePath(QString::fromUtf8(relative)); }
 
 private slots:
     void initTestCase() { QVERIFY(InstallQtTranslations(*qApp)); }
 
     // Every case starts the program afresh in an empty working folder.
-    void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        window_ = std::make_unique<TfPiconConverter>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
-    void cleanup() {
-        window_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void init() { OpenWindow(); }
+    void cleanup() { CloseWindow(); }
 
     void window() {
         QCOMPARE(window_->objectName(), QStringLiteral("fPiconConverter"));

@@ -18,14 +18,10 @@
 
 namespace picon::test {
 
-class OverviewPageTest : public QObject {
+class OverviewPageTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TfPiconConverter> window_;
-
-    QString Path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
     ParseTables& T() { return window_->Tables(); }
     QListView* View() { return Control<QListView>(window_.get(), "LV_Overview"); }
     QAbstractItemModel* Model() { return View()->model(); }
@@ -70,14 +66,10 @@ private slots:
     // Five channels as a parse leaves them: 0 by keys (green PNG), 1 without picon, 2
     // sharing channel 0's picon, 3 without picon, 4 with a damaged PNG.
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir_->path()));
+        OpenWindow();
         SavePicture(Path("green.png"), {220, 132}, Qt::green);
         SavePicture(Path("blue.jpg"), {100, 60}, Qt::blue);
         WriteFile(Path("broken.png"), "\x89PNG\r\n\x1a\nnot a picture");
-        window_ = std::make_unique<TfPiconConverter>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
     void fill() {
@@ -104,10 +96,7 @@ private slots:
         T().Parsed = true;
     }
 
-    void cleanup() {
-        window_.reset();
-        dir_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void refusedBeforeParse() {
         QString message;

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "cli_expect.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,18 +30,11 @@ std::string Quote(const std::string& word) {
     return quoted + "'";
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Runs the program with `args` from the folder `cwd`, stdout and stderr kept apart.
 BatchRun Program(const std::vector<std::string>& args,
                  const fs::path& cwd = fs::temp_directory_path()) {
-    const fs::path errFile =
-        fs::temp_directory_path() /
-        ("picon_batch_err_" +
-         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const test::ScratchFolder scratch("picon-batch-stderr");
+    const fs::path errFile = scratch / "stderr";
     std::string command = "cd " + Quote(cwd.string()) + " && " + Quote(PICON_BINARY);
     for (const std::string& a : args) command += " " + Quote(a);
     command += " 2>" + Quote(errFile.string());
@@ -51,9 +44,7 @@ BatchRun Program(const std::vector<std::string>& args,
     char buffer[4096];
     for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
     const int raw = pclose(pipe);
-    BatchRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, ReadFile(errFile)};
-    fs::remove(errFile);
-    return run;
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, test::ReadFile(errFile)};
 }
 
 TEST(BatchProgram, PrintsTheStatusLineAndEveryReportOfASuccessfulParse) {
@@ -81,16 +72,7 @@ TEST(BatchProgram, WorkingFolderIsTheCurrentFolderOrARelativeDir) {
 }
 
 TEST(BatchProgram, EachFailureTextIsLineOneWithExitStatusOne) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"no_exports", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
-        {"only_tv", "Не найден XML \"sat.xml\"!!!"},
-        {"only_sat", " Не найден XML \"tv_prog.xml\"!!!"},
-        {"no_channels",
-         "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в файле "
-         "\"sat.xml\"!!!"},
-        {"no_transponders", " Не найдены трансподеры в файле \"sat.xml\"!!!"},
-    };
-    for (const auto& [fixture, text] : cases) {
+    for (const auto& [fixture, text] : test::kFailureTexts) {
         const BatchRun run =
             Program({"batch", "--dir", CliFixture(fixture).string(), "--report", "1"});
         EXPECT_EQ(run.status, 1) << fixture;
@@ -118,8 +100,8 @@ TEST(BatchProgram, UsageAndHelp) {
 }
 
 TEST(BatchProgram, ExportWritesIntoTheOutputFolder) {
-    const fs::path dir = fs::temp_directory_path() / "picon_batch_program_export";
-    fs::remove_all(dir);
+    const test::ScratchFolder scratch("picon-batch-program");
+    const fs::path dir = scratch.path();
     fs::copy(CliFixture("small"), dir, fs::copy_options::recursive);
     fs::create_directory(dir / "to_Korvex");
     const BatchRun run = Program({"batch", "--export"}, dir);
@@ -129,7 +111,6 @@ TEST(BatchProgram, ExportWritesIntoTheOutputFolder) {
     EXPECT_EQ(lines.front(), test::kSmallCountLine);
     EXPECT_TRUE(fs::is_regular_file(dir / "to_Korvex" / "0_0_0_C0_2F29_1_64.jpg"));
     EXPECT_TRUE(fs::is_regular_file(dir / "to_Korvex" / "0_0_0_C0_2DF6_0_C8.jpg"));
-    fs::remove_all(dir);
 }
 
 }  // namespace

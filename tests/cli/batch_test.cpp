@@ -13,6 +13,8 @@
 #include "cli_expect.h"
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -117,17 +119,7 @@ TEST(RunBatch, PriorityTextIsTrimmedAndComparedExactly) {
 }
 
 TEST(RunBatch, FailureTextIsTheOnlyLineAndExitsOne) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"no_exports", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
-        {"only_tv", "Не найден XML \"sat.xml\"!!!"},
-        {"only_sat", " Не найден XML \"tv_prog.xml\"!!!"},
-        {"no_channels",
-         "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в файле "
-         "\"sat.xml\"!!!"},
-        {"no_transponders", " Не найдены трансподеры в файле \"sat.xml\"!!!"},
-        {"does_not_exist", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
-    };
-    for (const auto& [fixture, text] : cases) {
+    for (const auto& [fixture, text] : test::kFailureTexts) {
         // The reports asked for are not printed: nothing was parsed.
         const BatchRun run = Batch({"--dir", CliFixture(fixture).string(), "--report", "0"});
         EXPECT_EQ(run.status, 1) << fixture;
@@ -221,8 +213,8 @@ TEST(RunBatch, ValuesMayFollowAnEqualsSign) {
 
 // Width and height from the frame header of a JPEG file; nullopt when there is none.
 std::optional<std::pair<int, int>> JpegSize(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!fs::is_regular_file(path)) return std::nullopt;
+    const std::string data = test::ReadFile(path);
     auto byte = [&data](size_t i) { return static_cast<unsigned char>(data[i]); };
     if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) return std::nullopt;
     size_t i = 2;
@@ -249,9 +241,7 @@ std::map<std::string, std::string> FolderContents(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[fs::relative(entry.path(), dir).string()] =
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        files[fs::relative(entry.path(), dir).string()] = test::ReadFile(entry.path());
     }
     return files;
 }
@@ -261,18 +251,14 @@ std::map<std::string, std::string> FolderContents(const fs::path& dir) {
 class BatchExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("picon_batch_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
         fs::copy(CliFixture("small"), dir_, fs::copy_options::recursive);
         fs::create_directory(dir_ / "to_Korvex");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path Output(const std::string& name) const { return dir_ / "to_Korvex" / name; }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_{"picon-batch"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // Three channels share the E2 picon and so its Spark name; "Спорт" has the Spark picon.
@@ -318,8 +304,8 @@ TEST_F(BatchExportTest, ExportNeverChangesTheSourceFolders) {
 
 TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
     // The PNG picon of the three sharing channels is damaged; the JPEG picon still goes out.
-    std::ofstream(dir_ / "E2_Picon" / "1_0_1_64_3EF_1_C02F29_0_0_0.png", std::ios::binary)
-        << "\x89PNG\r\n\x1a\nnot a picture";
+    test::WriteFile(dir_ / "E2_Picon" / "1_0_1_64_3EF_1_C02F29_0_0_0.png",
+                    "\x89PNG\r\n\x1a\nnot a picture");
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const Lines lines = SplitLines(run.out);

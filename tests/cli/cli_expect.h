@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace picon::test {
@@ -58,6 +59,19 @@ inline Lines SmallReport(const std::filesystem::path& dir, int report) {
             return {};
     }
 }
+
+// Each fixture folder whose parse fails, with the failure text that is then the one line on
+// standard output ("does_not_exist" is no folder at all).
+inline const std::vector<std::pair<std::string, std::string>> kFailureTexts = {
+    {"no_exports", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
+    {"only_tv", "Не найден XML \"sat.xml\"!!!"},
+    {"only_sat", " Не найден XML \"tv_prog.xml\"!!!"},
+    {"no_channels",
+     "Не найдены каналы в файле \"tv_prog.xml\"!!! Не найдены трансподеры в файле "
+     "\"sat.xml\"!!!"},
+    {"no_transponders", " Не найдены трансподеры в файле \"sat.xml\"!!!"},
+    {"does_not_exist", "Не найден XML \"sat.xml\"!!! Не найден XML \"tv_prog.xml\"!!!"},
+};
 
 inline void Append(Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); }
 

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace picon {
 namespace {
 
-using test::TempDir;
+using test::ScratchFolder;
 
 TChanel Channel(std::string name, std::string picon = {}, TPiconHow how = {}) {
     TChanel c;
@@ -159,7 +159,7 @@ std::vector<uint8_t> DecodeBase64(const std::string& text) {
 // that is no picture; six channels use them (one shares a picon, one has none).
 class ContactSheetTest : public ::testing::Test {
 protected:
-    TempDir dir_;
+    ScratchFolder dir_;
     ParseTables t_;
     fs::path png_, jpeg_, truncated_, text_;
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -15,17 +17,12 @@ namespace {
 class ParseCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("picon_parse_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "from_Korvex");
         tables_.BaseDir = dir_.string() + "/";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / "from_Korvex" / name, std::ios::binary) << text;
+        test::WriteFile(dir_ / "from_Korvex" / name, text);
     }
     std::string Run(std::string_view priority = kPriorityDefault) {
         statuses_.clear();
@@ -33,7 +30,8 @@ protected:
                                [this](const std::string& s) { statuses_.push_back(s); });
     }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_{"picon-parse"};
+    const fs::path dir_ = scratch_.path();
     ParseTables tables_;
     std::vector<std::string> statuses_;
 };

@@ -83,7 +83,7 @@ protected:
         return DecodeJpeg(bytes.data(), bytes.size());
     }
 
-    test::TempDir dir;
+    test::ScratchFolder dir;
     ParseTables tables;
 };
 

@@ -102,7 +102,7 @@ PngPicture Gradient(int width, int height) {
 }
 
 TEST(SavePngAsJpeg, WritesTheReceiversJpegParameters) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const fs::path path = dir.path() / "0_0_0_C0_2F29_1_1B1C.jpg";
     SavePngAsJpeg(Gradient(37, 21), path.string());
     const std::vector<uint8_t> jpeg = test::ReadBytes(path);
@@ -155,7 +155,7 @@ TEST(SavePngAsJpeg, WritesTheReceiversJpegParameters) {
 }
 
 TEST(SavePngAsJpeg, MissingFolderFailsAndCreatesNothing) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const fs::path path = dir.path() / "missing" / "a.jpg";
     try {
         SavePngAsJpeg(Gradient(4, 4), path.string());
@@ -168,7 +168,7 @@ TEST(SavePngAsJpeg, MissingFolderFailsAndCreatesNothing) {
 }
 
 TEST(SavePngAsJpeg, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const fs::path path = dir.path() / "a.jpg";
     test::WriteBytes(path, Bytes({1, 2, 3}));
     SavePngAsJpeg(Gradient(16, 16), path.string());
@@ -177,7 +177,7 @@ TEST(SavePngAsJpeg, ReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(ResizeJpegFile, BringsEverySizeToTheRecommendedOne) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     for (auto [width, height] : {std::pair{220, 132}, std::pair{100, 100}, std::pair{204, 126}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         const fs::path source = dir.path() / "source.jpg";
@@ -198,7 +198,7 @@ TEST(ResizeJpegFile, BringsEverySizeToTheRecommendedOne) {
 }
 
 TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
-    test::TempDir dir;
+    test::ScratchFolder dir;
     const fs::path source = dir.path() / "source.jpg";
     const fs::path target = dir.path() / "target.jpg";
     std::vector<uint8_t> bytes = test::EncodeTestJpeg(220, 132);

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace picon::test {
 
 struct TestPng {
@@ -48,21 +51,5 @@ TestPng RgbaPng(int width, int height, Fn fn) {
 std::vector<uint8_t> EncodeRgbJpeg(const std::vector<uint8_t>& rgb, int width, int height,
                                    int quality = 75, J_DCT_METHOD dct = JDCT_ISLOW);
 std::vector<uint8_t> EncodeTestJpeg(int width, int height);
-
-void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
-
-// A fresh empty folder below the system's temporary folder, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace picon::test

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "commands/parse_command.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,23 +16,21 @@ namespace picon {
 namespace {
 
 TEST(ParsePipeline, ExportsWithChannelsAndTranspondersEndWithTheCountLine) {
-    const fs::path dir = fs::temp_directory_path() / ("picon_pipeline_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "from_Korvex");
-    std::ofstream(dir / "from_Korvex" / "tv_prog.xml", std::ios::binary)
-        << "<programs n=\"2\">\n<prog sat_key=\"1\" tp_key=\"7\" service_id=\"100\" name=\"A\"/>\n"
-           "<prog sat_key=\"1\" tp_key=\"8\" service_id=\"101\" name=\"B\"/>\n</programs>\n";
-    std::ofstream(dir / "from_Korvex" / "sat.xml", std::ios::binary)
-        << "<sat name=\"S\" longitude=\"192\" sat_key=\"1\">\n<transponder tp_key=\"7\" "
+    const test::ScratchFolder scratch("picon-pipeline");
+    const fs::path dir = scratch.path();
+    test::WriteFile(dir / "from_Korvex" / "tv_prog.xml",
+        "<programs n=\"2\">\n<prog sat_key=\"1\" tp_key=\"7\" service_id=\"100\" name=\"A\"/>\n"
+           "<prog sat_key=\"1\" tp_key=\"8\" service_id=\"101\" name=\"B\"/>\n</programs>\n");
+    test::WriteFile(dir / "from_Korvex" / "sat.xml",
+        "<sat name=\"S\" longitude=\"192\" sat_key=\"1\">\n<transponder tp_key=\"7\" "
            "transport_stream_id=\"1\" original_network_id=\"1\" frequency=\"11700\" "
-           "polarization=\"V\"/>\n</sat>\n";
+           "polarization=\"V\"/>\n</sat>\n");
     ParseTables tables;
     tables.BaseDir = dir.string() + static_cast<char>(fs::path::preferred_separator);
     const std::string line = RunParseCommand(tables, kPriorityDefault, [](const std::string&) {});
     EXPECT_EQ(line, "Найдено пиконов: 0 из 2, каналов без пикона 2.");
     EXPECT_TRUE(tables.Parsed);
     EXPECT_EQ(tables.TpList.size(), 1u);
-    fs::remove_all(dir);
 }
 
 }  // namespace

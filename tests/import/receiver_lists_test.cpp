@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace picon {
@@ -286,17 +289,12 @@ TEST_F(ParseSatXmlTest, BadNumberStopsWithTheValueAndThePlaceAndKeepsWhatWasRead
 class LoadReceiverListsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("picon_import_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "from_Korvex");
         tables_.BaseDir = dir_.string() + static_cast<char>(fs::path::preferred_separator);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / "from_Korvex" / name, std::ios::binary) << text;
+        test::WriteFile(dir_ / "from_Korvex" / name, text);
     }
     std::string Load() {
         statuses_.clear();
@@ -308,7 +306,8 @@ protected:
         return (dir_ / "from_Korvex" / name).string();
     }
 
-    fs::path dir_;
+    test::ScratchFolder scratch_{"picon-import"};
+    const fs::path dir_ = scratch_.path();
     ParseTables tables_;
     std::vector<std::string> statuses_;
 };

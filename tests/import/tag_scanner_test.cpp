@@ -9,14 +9,18 @@
 #include <vector>
 
 #include "tables/parse_tables.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace picon {
 namespace {
 
+// Every case of this file writes into one scratch folder of its own.
 fs::path ScratchFile(const std::string& name) {
-    return fs::temp_directory_path() / ("picon_scan_" + std::to_string(::getpid()) + "_" + name);
+    static const test::ScratchFolder scratch("picon-xml");
+    return scratch / name;
 }
 
 TEST(LoadXmlText, LineBreaksBecomeOneBlankEachAndTheTextIsTrimmed) {
@@ -38,7 +42,7 @@ TEST(LoadXmlText, LineBreaksBecomeOneBlankEachAndTheTextIsTrimmed) {
     };
     for (const Case& c : cases) {
         const fs::path path = ScratchFile("load.xml");
-        std::ofstream(path, std::ios::binary) << c.bytes;
+        test::WriteFile(path, c.bytes);
         EXPECT_EQ(LoadXmlText(path.string()), c.text) << c.name;
         fs::remove(path);
     }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace picon {
 namespace {
 
@@ -18,27 +21,18 @@ namespace fs = std::filesystem;
 // A fresh working folder per test, removed afterwards.
 class PiconScan : public testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::path(testing::TempDir()) /
-                ("picon_scan_" + std::to_string(getpid()) + "_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        root_ = fs::canonical(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path Folder(const std::string& name) {
         fs::create_directories(root_ / name);
         return root_ / name;
     }
-    static void Touch(const fs::path& file) { std::ofstream(file) << "x"; }
+    static void Touch(const fs::path& file) { test::WriteFile(file, "x"); }
 
     std::string Path(const std::string& folder, const std::string& name) const {
         return (root_ / folder / name).string();
     }
 
-    fs::path root_;
+    test::ScratchFolder scratch_{"picon-scan"};
+    const fs::path root_ = scratch_.path();
     ParseTables tables_;
 };
 

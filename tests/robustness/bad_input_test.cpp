@@ -20,6 +20,8 @@
 
 #include "cli/batch.h"
 #include "picture_files.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "utf8_check.h"
 
 namespace fs = std::filesystem;
@@ -34,15 +36,8 @@ using test::PngHeader;
 using test::PngImageData;
 using test::PngSignature;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::ReadFile;
+using test::WriteFile;
 
 std::string RandomBytes(size_t size, uint32_t seed, int lowest = 0) {
     std::mt19937 random(seed);
@@ -86,17 +81,10 @@ const std::string kSatellites =
 // A working folder in the receiver's layout, removed with the test.
 class WorkingFolder {
 public:
-    WorkingFolder() {
-        std::string pattern = (fs::temp_directory_path() / "picon-robust-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir_ = pattern;
+    WorkingFolder() : scratch_("picon-robust"), dir_(scratch_.path()) {
         for (const char* sub : {"from_Korvex", "E2_Picon", "Spark_Picon", "to_Korvex"}) {
             fs::create_directory(dir_ / sub);
         }
-    }
-    ~WorkingFolder() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     const fs::path& dir() const { return dir_; }
@@ -117,6 +105,7 @@ public:
     }
 
 private:
+    test::ScratchFolder scratch_;
     fs::path dir_;
 };
 
@@ -238,7 +227,8 @@ void PutPicons(const WorkingFolder& folder, const std::vector<BadPicture>& bad) 
               MakeRgbaPng(4, 4));
     // Names that only look like picon names, at the length a folder entry allows.
     WriteFile(folder / "E2_Picon" / std::string(255, '_'), "x");
-    WriteFile(folder / "E2_Picon" / (std::string(240, '1') + "_1_1_1_C02F29_.png"), "x");
+    const std::string e2Tail = "_1_1_1_C02F29_.png";
+    WriteFile(folder / "E2_Picon" / (std::string(255 - e2Tail.size(), '1') + e2Tail), "x");
     for (size_t i = 0; i < bad.size(); ++i) {
         WriteFile(folder / "Spark_Picon" /
                       SparkName(kFirstBad + static_cast<uint32_t>(i), bad[i].extension),

@@ -51,15 +51,10 @@ QString SparkName(int sid, const char* extension) {
 
 }  // namespace
 
-class WindowBadInputTest : public QObject {
+class WindowBadInputTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TfPiconConverter> window_;
-
-    QString Path(const QString& relative) const { return dir_->filePath(relative); }
-    QString Path(const char* relative) const { return Path(QString::fromUtf8(relative)); }
 
     void Parse() {
         Click(window_.get(), "Button1");
@@ -86,19 +81,10 @@ private:
 
 private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir_->isValid());
-        QVERIFY(QDir::setCurrent(dir_->path()));
-        window_ = std::make_unique<TfPiconConverter>();
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        OpenWindow();
         ClickTab(window_.get(), 1);
     }
-    void cleanup() {
-        window_.reset();
-        QDir::setCurrent(QDir::tempPath());
-        dir_.reset();
-    }
+    void cleanup() { CloseWindow(); }
 
     void junkExportsThenGoodOnes() {
         WriteFile(Path("from_Korvex/tv_prog.xml"), Junk(2 << 20));
