@@ -84,7 +84,8 @@ void ThumbnailLoader::Request(const QString& path) {
         const QImage picture = DecodePicture(path, &problem);
         const QImage thumbnail = picture.isNull() ? QImage() : MakeThumbnail(picture, size);
         QMetaObject::invokeMethod(
-            this, [this, path, thumbnail, problem, generation] {
+            this,
+            [this, path, thumbnail, problem, generation] {
                 Deliver(path, thumbnail, problem, generation);
             },
             Qt::QueuedConnection);
@@ -189,7 +190,8 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             std::string problem;
             if (channel.HasPicon) {
                 const auto* thumbnail = loader_->Find(QFile::decodeName(channel.PiconFile.c_str()));
-                if (thumbnail && thumbnail->image.isNull()) problem = thumbnail->problem.toStdString();
+                if (thumbnail && thumbnail->image.isNull())
+                    problem = thumbnail->problem.toStdString();
             }
             return Q(CellToolTip(channel, problem));
         }
@@ -309,9 +311,8 @@ OverviewPage::OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEd
     view_->setModel(model_);
     view_->setItemDelegate(new OverviewDelegate(tables, loader_, view_));
 
-    connect(loader_, &ThumbnailLoader::Ready, view_->viewport(), [this] {
-        view_->viewport()->update();
-    });
+    connect(loader_, &ThumbnailLoader::Ready, view_->viewport(),
+            [this] { view_->viewport()->update(); });
     // Cells scrolled away need no picture any more; those in view ask again as they paint.
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, loader_,
             &ThumbnailLoader::DropQueued);

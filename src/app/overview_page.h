@@ -114,8 +114,8 @@ private:
 class OverviewPage : public QObject {
     Q_OBJECT
 public:
-    OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEdit* search,
-                 QListView* view, QObject* parent);
+    OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEdit* search, QListView* view,
+                 QObject* parent);
 
     OverviewModel* Model() { return model_; }
     ThumbnailLoader* Loader() { return loader_; }

@@ -107,8 +107,8 @@ void AppendUrlPath(std::string& out, std::string_view path) {
     for (const char c : path) {
         const auto b = static_cast<unsigned char>(c);
         const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                           (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' ||
-                           b == '~' || b == '/';
+                           (b >= '0' && b <= '9') || b == '-' || b == '.' || b == '_' || b == '~' ||
+                           b == '/';
         if (plain) {
             out += c;
         } else {
@@ -228,8 +228,9 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         } else {
             out += "<img src=\"";
             if (options.embed) {
-                out += PictureFormatOf(channel.PiconFile) == PictureFormat::Png ? "data:image/png;base64,"
-                                                                    : "data:image/jpeg;base64,";
+                out += PictureFormatOf(channel.PiconFile) == PictureFormat::Png
+                           ? "data:image/png;base64,"
+                           : "data:image/jpeg;base64,";
                 AppendBase64(out, picture->bytes);
             } else {
                 out += PictureLink(channel.PiconFile, folder);

@@ -1,6 +1,8 @@
 // The overview page: one cell per channel, the filters and the search, a double-click into
 // the browser, a hand pick from the grid, and a damaged picon crossed out.
 
+#include "app/overview_page.h"
+
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +13,6 @@
 #include <QTest>
 #include <memory>
 
-#include "app/overview_page.h"
 #include "commands/browser.h"
 #include "commands/reports.h"
 #include "tests/app/app_test_support.h"
@@ -113,7 +114,8 @@ private slots:
         for (const QString& folder : {QStringLiteral("from_Korvex"), QStringLiteral("E2_Picon"),
                                       QStringLiteral("Spark_Picon")}) {
             QDir().mkpath(Path(folder.toUtf8().constData()));
-            for (const QString& file : QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
+            for (const QString& file :
+                 QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
                 QVERIFY(QFile::copy(fixture + QLatin1Char('/') + folder + QLatin1Char('/') + file,
                                     dir_->filePath(folder + QLatin1Char('/') + file)));
         }
@@ -141,8 +143,8 @@ private slots:
         QTest::newRow("shared") << 3 << QString() << QList<int>{2};
         QTest::newRow("by hand: none yet") << 4 << QString() << QList<int>{};
         QTest::newRow("search ignores case") << 0 << QStringLiteral("пЕРв") << QList<int>{0, 2};
-        QTest::newRow("search ignores blanks") << 0 << QStringLiteral(" россия 1 ")
-                                               << QList<int>{1};
+        QTest::newRow("search ignores blanks")
+            << 0 << QStringLiteral(" россия 1 ") << QList<int>{1};
         QTest::newRow("search within filter") << 1 << QStringLiteral("с") << QList<int>{1, 3};
         QTest::newRow("nothing matches") << 0 << QStringLiteral("xyz") << QList<int>{};
     }

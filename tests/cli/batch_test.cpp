@@ -415,8 +415,7 @@ TEST_F(BatchExportTest, MatchesFileThatCannotBeWrittenFailsNamingIt) {
     const BatchRun run = Batch({"--dir", dir_.string(), "--matches", file.string(), "--export"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
-    EXPECT_NE(run.err.find("Cannot create file \"" + file.string() + "\""),
-              std::string::npos)
+    EXPECT_NE(run.err.find("Cannot create file \"" + file.string() + "\""), std::string::npos)
         << run.err;
     // The run stops before the export.
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));

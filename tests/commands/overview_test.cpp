@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/contact_sheet.h"
 #include "../export/test_pictures.h"
+#include "commands/contact_sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -75,8 +75,7 @@ TEST(OverviewRows, FilterAndSearchNarrowTheGridInTableOrder) {
         {"search within a filter", OverviewFilter::WithoutPicon, "первый", {1}},
         {"no name matches", OverviewFilter::All, "zzz", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(OverviewRows(t, c.filter, c.search), c.rows) << c.rule;
+    for (const Case& c : cases) EXPECT_EQ(OverviewRows(t, c.filter, c.search), c.rows) << c.rule;
 }
 
 TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
@@ -87,7 +86,7 @@ TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
         const char* text;
     };
     const std::vector<Case> cells = {
-        {PiconHow::Keys, "К", "по ключам"},    {PiconHow::None, "", "без пикона"},
+        {PiconHow::Keys, "К", "по ключам"},     {PiconHow::None, "", "без пикона"},
         {PiconHow::Shared, "О", "общий пикон"}, {PiconHow::Removed, "У", "убран вручную"},
         {PiconHow::Hand, "В", "вручную"},       {PiconHow::Name, "И", "по имени"},
         {PiconHow::Name, "И", "по имени"},
@@ -181,12 +180,10 @@ protected:
         test::WriteBytes(truncated_, std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 300));
         test::WriteBytes(text_, {'h', 'i'});
         t_.BaseDir = dir_.path().string() + "/";
-        t_.ChanelList = {Channel("Das Erste <HD> & \"Co\"", png_.string()),
-                         Channel("Первый", jpeg_.string()),
-                         Channel("Второй", png_.string(), kShared),
-                         Channel("Без пикона"),
-                         Channel("Обрезанный", truncated_.string()),
-                         Channel("Текст", text_.string())};
+        t_.ChanelList = {
+            Channel("Das Erste <HD> & \"Co\"", png_.string()), Channel("Первый", jpeg_.string()),
+            Channel("Второй", png_.string(), kShared),         Channel("Без пикона"),
+            Channel("Обрезанный", truncated_.string()),        Channel("Текст", text_.string())};
         t_.ChanelCount = 6;
         t_.PiconFoundCount = 5;
     }
@@ -236,7 +233,8 @@ TEST_F(ContactSheetTest, LinkedPageShowsEveryChannelAndLinksItsPiconRelatively) 
 
 TEST_F(ContactSheetTest, EmbeddedPageCarriesThePiconBytes) {
     const std::string html = Sheet(true, dir_.path());
-    const std::vector<std::string> pngs = AllMatches(html, "src=\"data:image/png;base64,([^\"]*)\"");
+    const std::vector<std::string> pngs =
+        AllMatches(html, "src=\"data:image/png;base64,([^\"]*)\"");
     const std::vector<std::string> jpegs =
         AllMatches(html, "src=\"data:image/jpeg;base64,([^\"]*)\"");
     ASSERT_EQ(pngs.size(), 2u);
@@ -255,8 +253,8 @@ TEST_F(ContactSheetTest, PageIsValidHtml) {
         options.embed = embed;
         WriteContactSheet(t_, page.string(), options);
         const fs::path report = dir_.path() / "tidy.txt";
-        const std::string command = "tidy -q -e -utf8 '" + page.string() + "' 2>'" +
-                                    report.string() + "'";
+        const std::string command =
+            "tidy -q -e -utf8 '" + page.string() + "' 2>'" + report.string() + "'";
         const int status = std::system(command.c_str());
         EXPECT_EQ(status, 0) << ReadText(report);
     }
