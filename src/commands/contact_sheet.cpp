@@ -1,5 +1,6 @@
 #include "commands/contact_sheet.h"
 
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <string_view>
@@ -49,23 +50,9 @@ constexpr std::string_view kStyle =
     ".byname .mark{background:#1565c0}.hand .mark{background:#6a1b9a}"
     ".removed .mark{background:#6d4c41}";
 
-std::string_view HowClass(PiconHow how) {
-    switch (how) {
-        case PiconHow::None:
-            return "none";
-        case PiconHow::Keys:
-            return "keys";
-        case PiconHow::Shared:
-            return "shared";
-        case PiconHow::Name:
-            return "byname";
-        case PiconHow::Hand:
-            return "hand";
-        case PiconHow::Removed:
-            return "removed";
-    }
-    return {};
-}
+// The cell's class, which colours its mark; in the order of PiconHow.
+constexpr std::array<std::string_view, 6> kHowClasses = {"none",   "keys", "shared",
+                                                         "byname", "hand", "removed"};
 
 void AppendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
@@ -217,7 +204,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         }
         const std::string problem = picture ? picture->problem : std::string();
         out += "<li class=\"cell ";
-        out += HowClass(how);
+        out += kHowClasses.at(static_cast<size_t>(how));
         out += "\" title=\"";
         AppendEscaped(out, CellToolTip(channel, problem));
         out += "\">";

@@ -20,41 +20,28 @@ PiconHow HowOf(const TChanel& channel) {
     return channel.How.Shared ? PiconHow::Shared : PiconHow::Keys;
 }
 
-std::string_view HowText(PiconHow how) {
-    switch (how) {
-        case PiconHow::None:
-            return "без пикона";
-        case PiconHow::Keys:
-            return "по ключам";
-        case PiconHow::Shared:
-            return "общий пикон";
-        case PiconHow::Name:
-            return "по имени";
-        case PiconHow::Hand:
-            return "вручную";
-        case PiconHow::Removed:
-            return "убран вручную";
-    }
-    return {};
-}
+namespace {
 
-std::string_view HowMark(PiconHow how) {
-    switch (how) {
-        case PiconHow::None:
-            return {};
-        case PiconHow::Keys:
-            return "К";
-        case PiconHow::Shared:
-            return "О";
-        case PiconHow::Name:
-            return "И";
-        case PiconHow::Hand:
-            return "В";
-        case PiconHow::Removed:
-            return "У";
-    }
-    return {};
-}
+struct HowLabel {
+    std::string_view text;
+    std::string_view mark;
+};
+
+// In the order of PiconHow.
+constexpr std::array<HowLabel, 6> kHowLabels = {{
+    {"без пикона", ""},
+    {"по ключам", "К"},
+    {"общий пикон", "О"},
+    {"по имени", "И"},
+    {"вручную", "В"},
+    {"убран вручную", "У"},
+}};
+
+}  // namespace
+
+std::string_view HowText(PiconHow how) { return kHowLabels.at(static_cast<size_t>(how)).text; }
+
+std::string_view HowMark(PiconHow how) { return kHowLabels.at(static_cast<size_t>(how)).mark; }
 
 std::string HowDetail(const TChanel& channel) {
     std::string text = "Пикон: " + PiconHowText(channel.How);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
@@ -85,6 +86,13 @@ inline void ClickTab(QWidget* window, int index) {
 
 inline void Click(QWidget* window, const char* name) {
     QTest::mouseClick(Control(window, name), Qt::LeftButton);
+}
+
+// A picture of one colour, written in the format its file name says.
+inline void SavePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path));
 }
 
 inline void WriteFile(const QString& path, const QByteArray& bytes) {

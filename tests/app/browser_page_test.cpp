@@ -24,12 +24,6 @@ private:
     QPixmap Picture() { return Control<QLabel>(window_.get(), "IPicon")->pixmap(); }
     ParseTables& T() { return window_->Tables(); }
 
-    static void SavePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QVERIFY(image.save(path));
-    }
-
     // Clicks a control whose handler shows a message box; returns the box's text.
     QString ClickForMessage(const char* name) {
         QString message;

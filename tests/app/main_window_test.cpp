@@ -355,10 +355,17 @@ private slots:
         menu->hide();
     }
 
+    void refusedPiconPage_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Пиконы") << 2;
+        QTest::newRow("Обзор") << 3;
+    }
+
     void refusedPiconPage() {
+        QFETCH(int, page);
         QString message;
         AnswerMessageBox(&message);
-        ClickTab(window_.get(), 2);
+        ClickTab(window_.get(), page);
         QCOMPARE(message, Shown(kNotParsedMessage));
         QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 1);
     }

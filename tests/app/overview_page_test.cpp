@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "commands/browser.h"
-#include "commands/reports.h"
 #include "tests/app/app_test_support.h"
 
 namespace picon::test {
@@ -42,12 +41,6 @@ private:
             if (index.data(OverviewModel::ChannelRole).toInt() == channel) return index;
         }
         return {};
-    }
-
-    static void SavePicture(const QString& path, QSize size, Qt::GlobalColor colour) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QVERIFY(image.save(path));
     }
 
     void ShowPage() {
@@ -98,14 +91,6 @@ private slots:
     }
 
     void cleanup() { CloseWindow(); }
-
-    void refusedBeforeParse() {
-        QString message;
-        AnswerMessageBox(&message);
-        ClickTab(window_.get(), 3);
-        QCOMPARE(message, Shown(kNotParsedMessage));
-        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 1);
-    }
 
     // A real parse of a small working folder: one cell per channel, in table order, and a
     // second parse rebuilds the grid.
