@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
@@ -177,6 +179,27 @@ int main(int argc, char** argv) {
     }
     const qint64 scrollTime = clock.nsecsElapsed() - scrollStart;
 
+    // Typing into the search field: each key narrows the grid over every channel.
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("EfOverview"));
+    auto* filter = window.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    qint64 longestKey = 0;
+    const QString typed = QStringLiteral("канал 99");
+    for (const QChar c : typed) {
+        const qint64 start = clock.nsecsElapsed();
+        QTest::sendKeyEvent(QTest::Click, search, Qt::Key_unknown, QString(c), {});
+        QCoreApplication::processEvents();
+        longestKey = std::max(longestKey, clock.nsecsElapsed() - start);
+    }
+    const int found = view->model()->rowCount();
+    qint64 longestFilter = 0;
+    search->clear();
+    for (int item = filter->count() - 1; item >= 0; --item) {
+        const qint64 start = clock.nsecsElapsed();
+        filter->setCurrentIndex(item);
+        QCoreApplication::processEvents();
+        longestFilter = std::max(longestFilter, clock.nsecsElapsed() - start);
+    }
+
     const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
     std::printf("channels: %zu, cells: %d, screens scrolled: %d\n", channels,
                 view->model()->rowCount(), screens);
@@ -187,6 +210,10 @@ int main(int argc, char** argv) {
     std::printf("longest paint while scrolling:            %8.1f ms\n", ms(paints.longestPaint));
     std::printf("scrolled end to end, every screen loaded: %8.1f ms  (%.1f ms a screen)\n",
                 ms(scrollTime), ms(scrollTime) / screens);
+    std::printf("a key typed into the search (slowest of %d, %d cells left): %.1f ms\n",
+                static_cast<int>(typed.size()), found, ms(longestKey));
+    std::printf("a filter chosen (slowest of %d):          %8.1f ms\n", filter->count(),
+                ms(longestFilter));
     std::printf("peak memory: %.0f MB after the parse, %.0f MB after the scroll  (target 400 MB)\n",
                 beforeMb, PeakMegabytes());
     return ms(firstPaint) <= 200 && PeakMegabytes() < 400 ? 0 : 1;

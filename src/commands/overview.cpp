@@ -45,7 +45,10 @@ std::string_view HowMark(PiconHow how) { return kHowLabels.at(static_cast<size_t
 
 std::string HowDetail(const TChanel& channel) {
     std::string text = "Пикон: " + PiconHowText(channel.How);
-    if (channel.How.Shared && !channel.DuplicateNote.empty()) text += "\n" + channel.DuplicateNote;
+    if (channel.How.Shared && !channel.DuplicateNote.empty()) {
+        text += '\n';
+        text += channel.DuplicateNote;
+    }
     return text;
 }
 
@@ -86,9 +89,18 @@ std::string PictureProblemLine(std::string_view reason) {
 }
 
 std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem) {
-    std::string text = channel.Name + "\n" + HowDetail(channel);
-    if (channel.HasPicon) text += "\n" + channel.PiconFile;
-    if (!pictureProblem.empty()) text += "\n" + PictureProblemLine(pictureProblem);
+    // Line by line: GCC 12 takes "\n" + a temporary for an overlapping copy (-Wrestrict).
+    std::string text = channel.Name;
+    text += '\n';
+    text += HowDetail(channel);
+    if (channel.HasPicon) {
+        text += '\n';
+        text += channel.PiconFile;
+    }
+    if (!pictureProblem.empty()) {
+        text += '\n';
+        text += PictureProblemLine(pictureProblem);
+    }
     return text;
 }
 
