@@ -14,6 +14,7 @@
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
 #include "fileio/whole_file.h"
+#include "import/text_convert.h"
 
 namespace picon {
 
@@ -54,7 +55,10 @@ constexpr std::string_view kStyle =
 constexpr std::array<std::string_view, 6> kHowClasses = {"none",   "keys", "shared",
                                                          "byname", "hand", "removed"};
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// File names may carry bytes that are no UTF-8; the page stays well-formed with U+FFFD in
+// their place (the links keep the bytes, percent-encoded).
+void AppendEscaped(std::string& out, std::string_view rawText) {
+    const std::string text = DecodeUtf8(rawText);
     for (const char c : text) {
         switch (c) {
             case '&':

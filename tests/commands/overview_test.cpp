@@ -260,6 +260,17 @@ TEST_F(ContactSheetTest, PageIsValidHtml) {
     }
 }
 
+// A picon file name that is no UTF-8 leaves the page well-formed; its link keeps the bytes.
+TEST_F(ContactSheetTest, FileNameThatIsNoUtf8) {
+    const fs::path odd = dir_.path() / "E2_Picon" / "caf\xE9.png";
+    fs::copy_file(png_, odd);
+    t_.ChanelList = {Channel("Café", odd.string())};
+    const std::string html = Sheet(false, dir_.path());
+    EXPECT_NE(html.find("caf\xEF\xBF\xBD.png"), std::string::npos);  // U+FFFD in the tooltip
+    EXPECT_NE(html.find("src=\"E2_Picon/caf%E9.png\""), std::string::npos);
+    EXPECT_EQ(html.find("\xE9."), std::string::npos);
+}
+
 TEST_F(ContactSheetTest, WrittenWholeOrNotAtAll) {
     const fs::path page = dir_.path() / "sheet.html";
     test::WriteBytes(page, {'o', 'l', 'd'});
