@@ -1,5 +1,6 @@
 // PNG picons come from collections found on the internet. Any bytes go the export's whole
-// way for a PNG picon: decode, ConvertToRgba, ResizePng, SavePngAsJpeg. A picture either
+// way for a PNG picon: decode, ConvertToRgba, ResizePng, SavePngAsJpeg. The decoding ends as
+// libpng's alone, picture or message. A picture either
 // fails with a PiconError or ends as a JPEG file that reads back at the size asked for; a
 // failed conversion leaves the picture as it was, and the output folder never keeps a
 // temporary file. Each input runs as it is and once more with its chunk CRCs mended.
@@ -106,12 +107,29 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
     std::error_code ec;
     fs::remove(target, ec);
 
+    // DecodePng takes most files through the libdeflate reader; whatever it makes of the
+    // bytes, libpng alone must make the same, refusal message and all.
     picon::PngPicture picture;
+    bool refused = false;
+    std::string refusal;
     try {
         picture = picon::DecodePng(data, size);
-    } catch (const picon::PiconError&) {
-        return;
+    } catch (const picon::PiconError& error) {
+        refused = true;
+        refusal = error.what();
     }
+    picon::PngPicture byLibpng;
+    bool libpngRefused = false;
+    std::string libpngRefusal;
+    try {
+        picon::DecodePngWithLibpng(data, size, byLibpng);
+    } catch (const picon::PiconError& error) {
+        libpngRefused = true;
+        libpngRefusal = error.what();
+    }
+    Check(refused == libpngRefused && refusal == libpngRefusal, "the readers disagree on refusing");
+    if (refused) return;
+    Check(SamePicture(picture, byLibpng), "the readers decode differently");
     Check(picture.width > 0 && picture.height > 0, "decoded size");
     Check(static_cast<int64_t>(picture.width) * picture.height <= picon::kMaxPicturePixels,
           "size limit");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "export/deflate_png_reader.h"
 #include "fileio/whole_file.h"
 #include "tables/parse_tables.h"
 
@@ -125,6 +126,10 @@ PngPicture DecodePng(const uint8_t* data, size_t size) {
 }
 
 void DecodePng(const uint8_t* data, size_t size, PngPicture& picture) {
+    if (!ReadPngWithLibdeflate(data, size, picture)) DecodePngWithLibpng(data, size, picture);
+}
+
+void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture) {
     PngReadState state{data, size, 0, false, {}};
     PngReader reader(&state);
     png_set_read_fn(reader.png(), &state, PngRead);

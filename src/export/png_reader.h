@@ -22,4 +22,8 @@ PngPicture DecodePng(const uint8_t* data, size_t size);
 // picons does not take and give back pixel memory for each of them.
 void DecodePng(const uint8_t* data, size_t size, PngPicture& picture);
 
+// DecodePng takes most files through ReadPngWithLibdeflate and leaves the rest, damaged
+// ones among them, to libpng alone: this.
+void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture);
+
 }  // namespace picon
