@@ -14,7 +14,7 @@ packages=(
   python3 gzip man-db desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(hyperfine imagemagick libvips-tools)
+  packages+=(hyperfine imagemagick libvips-tools python3-pil)
 fi
 if [[ "${1:-}" == "--icons" ]]; then  # scripts/render-icons.sh
   packages+=(librsvg2-bin imagemagick)

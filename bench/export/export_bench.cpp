@@ -1,6 +1,8 @@
 // Picons per second of the Spark export beside the floor (decoding one PNG and encoding one
-// JPEG, nothing else) and beside ImageMagick and libvips doing the same conversion: 2,000
-// generated RGBA PNG picons flattened on white and written as 204 x 126 JPEGs at quality 90.
+// JPEG, nothing else) and beside Pillow, ImageMagick and libvips doing the same conversion:
+// 2,000 generated RGBA PNG picons flattened on white and written as 204 x 126 JPEGs at
+// quality 90. Stages/ gives the microseconds per picon of each step of the export on one
+// core, the PNG decoding both as the export does it and with libpng alone.
 //
 // PICON_BENCH_DIR  where the picons are generated (default: a folder in the temporary folder)
 // PICON_BENCH_CORES the "all cores" count (default: every core the process may use)
@@ -27,8 +29,14 @@
 #include <thread>
 #include <vector>
 
+#include "export/flatten.h"
+#include "export/jpeg_codec.h"
 #include "export/picture.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
+#include "export/resize.h"
 #include "export/spark_export.h"
+#include "fileio/whole_file.h"
 
 namespace {
 
@@ -283,6 +291,62 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     }
 }
 
+// ---- the export's steps, one at a time --------------------------------------------------
+
+// Each step of the export over all picons in turn, timed on its own, on one core.
+void Stages(benchmark::State& state, Size size) {
+    GenerateOnce(size);
+    const fs::path out = FreshOutput("stages-" + std::to_string(size.width));
+    std::vector<std::string> sources, targets;
+    for (int i = 0; i < kPicons; ++i) {
+        sources.push_back(PiconPath(size, i).string());
+        targets.push_back((out / ("picon" + std::to_string(i) + ".jpg")).string());
+    }
+    using Clock = std::chrono::steady_clock;
+    enum { kRead, kDecode, kDecodeLibpng, kConvert, kResize, kFlatten, kEncode, kWrite, kSteps };
+    double seconds[kSteps] = {};
+    std::vector<uint8_t> file, jpeg;
+    picon::PngPicture picture, byLibpng, resized;
+    auto add = [&](int step, Clock::time_point& since) {
+        const Clock::time_point now = Clock::now();
+        seconds[step] += std::chrono::duration<double>(now - since).count();
+        since = now;
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < kPicons; ++i) {
+            Clock::time_point t = Clock::now();
+            picon::ReadWholeFile(sources[i], file);
+            add(kRead, t);
+            picon::DecodePng(file.data(), file.size(), picture);
+            add(kDecode, t);
+            picon::DecodePngWithLibpng(file.data(), file.size(), byLibpng);
+            add(kDecodeLibpng, t);
+            picon::ConvertToRgba(picture);
+            add(kConvert, t);
+            picon::ResizePng(picture, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1,
+                             resized);
+            add(kResize, t);
+            picon::FlattenOnWhiteInPlace(resized);
+            add(kFlatten, t);
+            picon::EncodeFlattenedJpeg(resized, jpeg);
+            add(kEncode, t);
+            picon::WriteFileReplacing(targets[i], jpeg);
+            add(kWrite, t);
+        }
+    }
+    const double picons = static_cast<double>(state.iterations()) * kPicons;
+    const char* names[kSteps] = {"read_us",   "decode_us",  "decode_libpng_us", "convert_us",
+                                 "resize_us", "flatten_us", "encode_us",        "write_us"};
+    double total = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        state.counters[names[step]] = seconds[step] / picons * 1e6;
+        if (step != kDecodeLibpng) total += seconds[step];
+    }
+    state.counters["export_us"] = total / picons * 1e6;
+    state.counters["decode_vs_libpng"] = seconds[kDecode] / seconds[kDecodeLibpng];
+    state.SetItemsProcessed(state.iterations() * kPicons);
+}
+
 // ---- the peers ------------------------------------------------------------------------------
 
 // Runs `command` over the picons in `parallel` processes of one thread each, through xargs.
@@ -323,17 +387,30 @@ void Vips(benchmark::State& state, Size size, bool allCores) {
             "-o \"$0/%s.jpg[Q=90,background=255,strip]\" \"$@\"'");
 }
 
+void Pillow(benchmark::State& state, Size size, bool allCores) {
+    // Debian's Python, which has Debian's Pillow (python3-pil).
+    RunPeer(state, size, allCores, "pillow",
+            "/usr/bin/python3 '" PICON_BENCH_SOURCE_DIR "/pillow_convert.py'");
+}
+
 void Register() {
     for (const Size size : kSizes) {
         const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
         benchmark::RegisterBenchmark(("Floor/" + tag).c_str(), Floor, size)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Stages/" + tag).c_str(), Stages, size)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         for (const bool all : {false, true}) {
             const std::string cores = all ? "/all_cores" : "/one_core";
             benchmark::RegisterBenchmark(("Export/" + tag + cores).c_str(), Export, size, all)
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
                 ->Iterations(5);
+            benchmark::RegisterBenchmark(("Pillow/" + tag + cores).c_str(), Pillow, size, all)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
             benchmark::RegisterBenchmark(("ImageMagick/" + tag + cores).c_str(), ImageMagick, size,
                                          all)
                 ->Unit(benchmark::kMillisecond)
