@@ -339,20 +339,14 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
 #if defined(__x86_64__)
 // Four rows of 4-byte pixels filtered with Paeth, each one pixel behind the row above it, in
 // the four quarters of AVX2 registers: as UnfilterPaethPair, with twice the rows per step.
-__attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],
-                                                           const uint8_t* prev,
-                                                           uint8_t* const out[4], size_t length) {
-    const __m256i bytes = _mm256_set1_epi16(0xFF);
-    __m256i result = _mm256_setzero_si256();  // quarter k: row k, pixel x - 1 - k
-    __m256i above = _mm256_setzero_si256();   // the last step's upper pixels
-    const size_t pixels = length / 4;
-    for (size_t x = 0; x < pixels + 3; ++x) {
-        int32_t samples[4] = {0, 0, 0, 0};
-        for (size_t k = 0; k < 4; ++k) {
-            if (x >= k && x - k < pixels) std::memcpy(&samples[k], in[k] + 4 * (x - k), 4);
-        }
-        int32_t up = 0;
-        if (x < pixels) std::memcpy(&up, prev + 4 * x, 4);
+// The registers of UnfilterPaethFourAvx2 from step to step.
+struct PaethFour {
+    __m256i result;  // quarter k: row k, pixel x - 1 - k
+    __m256i above;   // the last step's upper pixels
+
+    // One step: each row's next pixel from its filtered bytes, given the new upper pixel of the
+    // first row (the other rows' upper pixels are the rows above's last results).
+    __attribute__((target("avx2"))) void Step(__m128i filtered, int32_t up) {
         const __m256i a = result;
         const __m256i b =
             _mm256_blend_epi32(_mm256_permute4x64_epi64(result, _MM_SHUFFLE(2, 1, 0, 0)),
@@ -367,25 +361,69 @@ __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const 
         const __m256i bOrC = _mm256_blendv_epi8(b, c, _mm256_cmpgt_epi16(pb, pc));
         const __m256i predicted =
             _mm256_blendv_epi8(a, bOrC, _mm256_cmpgt_epi16(pa, _mm256_min_epi16(pb, pc)));
-        result = _mm256_and_si256(
-            _mm256_add_epi16(
-                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples))),
-                predicted),
-            bytes);
+        result = _mm256_and_si256(_mm256_add_epi16(_mm256_cvtepu8_epi16(filtered), predicted),
+                                  _mm256_set1_epi16(0xFF));
         above = b;
-        if (x < 3) {
-            // Rows that have not started yet stay at zero: their left and upper-left pixels.
-            const __m256i started = _mm256_cmpgt_epi64(
-                _mm256_set1_epi64x(static_cast<long long>(x) + 1), _mm256_set_epi64x(3, 2, 1, 0));
-            result = _mm256_and_si256(result, started);
-        }
+    }
+
+    // Before step 3, rows that have not started yet stay at zero: their left and upper-left
+    // pixels when they start.
+    __attribute__((target("avx2"))) void KeepStarted(size_t x) {
+        alignas(32) static constexpr int64_t kStarted[3][4] = {
+            {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+        result = _mm256_and_si256(result,
+                                  _mm256_load_si256(reinterpret_cast<const __m256i*>(kStarted[x])));
+    }
+
+    // The four pixels of the last step as bytes, row k's at index k.
+    __attribute__((target("avx2"))) void Pixels(int32_t (&done)[4]) const {
         const __m256i packed = _mm256_packus_epi16(result, result);
-        const int32_t done[4] = {_mm256_extract_epi32(packed, 0), _mm256_extract_epi32(packed, 1),
-                                 _mm256_extract_epi32(packed, 4), _mm256_extract_epi32(packed, 5)};
+        done[0] = _mm256_extract_epi32(packed, 0);
+        done[1] = _mm256_extract_epi32(packed, 1);
+        done[2] = _mm256_extract_epi32(packed, 4);
+        done[3] = _mm256_extract_epi32(packed, 5);
+    }
+};
+
+int32_t Load4(const uint8_t* p) {
+    int32_t value;
+    std::memcpy(&value, p, 4);
+    return value;
+}
+
+__attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],
+                                                           const uint8_t* prev,
+                                                           uint8_t* const out[4], size_t length) {
+    PaethFour chain{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    const size_t pixels = length / 4;
+    int32_t done[4];
+    // The first and last three steps, where some rows have not started or have ended.
+    auto edgeStep = [&](size_t x) {
+        int32_t samples[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < 4; ++k) {
+            if (x >= k && x - k < pixels) samples[k] = Load4(in[k] + 4 * (x - k));
+        }
+        chain.Step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)),
+                   x < pixels ? Load4(prev + 4 * x) : 0);
+        if (x < 3) chain.KeepStarted(x);
+        chain.Pixels(done);
         for (size_t k = 0; k < 4; ++k) {
             if (x >= k && x - k < pixels) std::memcpy(out[k] + 4 * (x - k), &done[k], 4);
         }
+    };
+    size_t x = 0;
+    for (; x < 3 && x < pixels + 3; ++x) edgeStep(x);
+    for (; x < pixels; ++x) {
+        chain.Step(_mm_setr_epi32(Load4(in[0] + 4 * x), Load4(in[1] + 4 * (x - 1)),
+                                  Load4(in[2] + 4 * (x - 2)), Load4(in[3] + 4 * (x - 3))),
+                   Load4(prev + 4 * x));
+        chain.Pixels(done);
+        std::memcpy(out[0] + 4 * x, &done[0], 4);
+        std::memcpy(out[1] + 4 * (x - 1), &done[1], 4);
+        std::memcpy(out[2] + 4 * (x - 2), &done[2], 4);
+        std::memcpy(out[3] + 4 * (x - 3), &done[3], 4);
     }
+    for (; x < pixels + 3; ++x) edgeStep(x);
 }
 
 bool HasAvx2() {
