@@ -11,8 +11,7 @@ std::string ProgramVersion() { return std::string("picon-converter ") + PICON_VE
 
 std::string ProgramUsage() {
     return "Usage: picon-converter [DIR]\n"
-           "       picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
-           "                             [--report N]... [--export]\n"
+           "       picon-converter batch [OPTION]...\n"
            "       picon-converter --help | --version\n"
            "\n"
            "Matches the picons of E2_Picon/ and Spark_Picon/ to the channels a Korvex receiver\n"

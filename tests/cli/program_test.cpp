@@ -69,7 +69,8 @@ TEST(StartFolder, TheNamedFolderThenTheCurrentOneThenTheRememberedOne) {
 TEST(ProgramUsage, NamesBothWaysToStartAndTheVersionItPrints) {
     const std::string usage = ProgramUsage();
     EXPECT_EQ(usage.rfind("Usage: picon-converter [DIR]\n", 0), 0u) << usage;
-    EXPECT_NE(usage.find("picon-converter batch [--dir DIR]"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n       picon-converter batch [OPTION]...\n"), std::string::npos)
+        << usage;
     EXPECT_EQ(ProgramVersion().rfind("picon-converter ", 0), 0u);
 }
 
