@@ -41,9 +41,9 @@ TEST(WindowArguments, EachBadCommandLineNamesItsProblem) {
 }
 
 TEST(StartFolder, TheNamedFolderThenTheCurrentOneThenTheRememberedOne) {
-    const std::string exports = CliFixture("small").string();         // holds from_Korvex/
-    const std::string other = CliFixture("only_sat").string();        // holds one too
-    const std::string bare = CliFixture("no_exports").string();       // holds none
+    const std::string exports = CliFixture("small").string();    // holds from_Korvex/
+    const std::string other = CliFixture("only_sat").string();   // holds one too
+    const std::string bare = CliFixture("no_exports").string();  // holds none
     const std::string gone = CliFixture("no such folder").string();
     const struct {
         std::optional<std::string> given;
