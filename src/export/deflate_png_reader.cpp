@@ -32,8 +32,6 @@ uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-uint32_t Be16(const uint8_t* p) { return (uint32_t{p[0]} << 8) | p[1]; }
-
 constexpr uint32_t Name(const char (&n)[5]) {
     return (uint32_t(uint8_t(n[0])) << 24) | (uint32_t(uint8_t(n[1])) << 16) |
            (uint32_t(uint8_t(n[2])) << 8) | uint32_t(uint8_t(n[3]));
@@ -134,22 +132,12 @@ bool ReadHeader(const uint8_t* data, uint32_t length, Header& header) {
     return true;
 }
 
-// tRNS as libpng takes it without a complaint: grey and RGB samples within the bit depth
-// (libpng warns about others), palette alpha for no more entries than the palette has.
-bool TransparencyFits(const Header& header, uint32_t paletteEntries, const uint8_t* data,
-                      uint32_t length) {
-    const uint32_t largest = header.bitDepth == 16 ? 0xFFFF : (1u << header.bitDepth) - 1;
-    switch (header.colorType) {
-        case kPngGrey:
-            return length == 2 && Be16(data) <= largest;
-        case kPngRgb:
-            return length == 6 && Be16(data) <= largest && Be16(data + 2) <= largest &&
-                   Be16(data + 4) <= largest;
-        case kPngPalette:
-            return paletteEntries > 0 && length > 0 && length <= paletteEntries;
-        default:
-            return false;  // libpng refuses tRNS beside an alpha channel
-    }
+// tRNS as libpng takes it without a complaint: palette alpha for no more entries than the
+// palette has. The transparent colour of a grey or RGB picture is left to the libpng reader;
+// beside an alpha channel libpng refuses tRNS.
+bool TransparencyFits(const Header& header, uint32_t paletteEntries, uint32_t length) {
+    return header.colorType == kPngPalette && paletteEntries > 0 && length > 0 &&
+           length <= paletteEntries;
 }
 
 // ---- unfiltering ------------------------------------------------------------------------
@@ -648,7 +636,7 @@ bool Decode(const uint8_t* data, size_t size, PngPicture& picture, ThreadScratch
             paletteBytes = length;
         } else if (name == kTrns) {
             if (stage != Stage::BeforeImage || transparency != nullptr ||
-                !TransparencyFits(header, paletteBytes / 3, body, length)) {
+                !TransparencyFits(header, paletteBytes / 3, length)) {
                 return false;
             }
             transparency = body;
