@@ -47,7 +47,9 @@ bool SamePicture(const picon::PngPicture& a, const picon::PngPicture& b) {
     return a.width == b.width && a.height == b.height && a.colorType == b.colorType &&
            a.bitDepth == b.bitDepth && a.rowBytes == b.rowBytes && a.pixels == b.pixels &&
            SamePalette(a.palette, b.palette) && a.hasTransparency == b.hasTransparency &&
-           a.transparency == b.transparency;
+           a.transparency == b.transparency && a.keyColor.grey == b.keyColor.grey &&
+           a.keyColor.red == b.keyColor.red && a.keyColor.green == b.keyColor.green &&
+           a.keyColor.blue == b.keyColor.blue && a.lowBytes == b.lowBytes;
 }
 
 // Colour and alpha of two RGBA pictures.

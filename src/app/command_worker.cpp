@@ -19,10 +19,9 @@ void CommandWorker::Parse(const QString& priorityText) {
     }
 }
 
-void CommandWorker::Export(bool resize) {
+void CommandWorker::Export(const ExportOptions& chosen) {
     try {
-        ExportOptions options;
-        options.resize = resize;
+        ExportOptions options = chosen;
         options.threads = 0;
         const ExportResult result = RunSparkExport(tables_, options, [this](int done, int total) {
             emit ExportProgress(done, total);

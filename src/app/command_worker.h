@@ -3,6 +3,7 @@
 #include <QString>
 #include <atomic>
 
+#include "export/spark_export.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -19,7 +20,7 @@ public:
 
 public slots:
     void Parse(const QString& priorityText);
-    void Export(bool resize);
+    void Export(const ExportOptions& options);
 
 signals:
     void Status(const QString& text);

@@ -22,6 +22,7 @@
 #include "app/window_font.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "export/spark_export.h"
 #include "picons/picon_names.h"
 #include "ui_main_window.h"
 
@@ -53,6 +54,9 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     const auto setCaptionFonts = [this] {
         SetPixelFont(ui_->Label1, 13);
         SetPixelFont(ui_->CB_Convert, 13);
+        SetPixelFont(ui_->CB_KeepAspect, 13);
+        SetPixelFont(ui_->Panel13, 13);
+        SetPixelFont(ui_->ComboBox3, 13);
         SetPixelFont(ui_->Panel12, 13);
         SetPixelFont(ui_->ComboBox1, 13);
         SetPixelFont(ui_->Label3, 16);
@@ -109,6 +113,8 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     connect(ui_->Bprev, &QPushButton::clicked, this, &TfPiconConverter::BprevClick);
     connect(ui_->Bnext, &QPushButton::clicked, this, &TfPiconConverter::BnextClick);
     connect(ui_->CB_AllPicon, &QCheckBox::clicked, this, &TfPiconConverter::CB_AllPiconClick);
+    // Proportions are kept in bringing a picture to 204 x 126, so only while that is asked.
+    connect(ui_->CB_Convert, &QCheckBox::toggled, ui_->CB_KeepAspect, &QWidget::setEnabled);
     connect(ui_->bFind, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFnext, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFprev, &QPushButton::clicked, this, &TfPiconConverter::bFprevClick);
@@ -264,9 +270,13 @@ void TfPiconConverter::ExportPicons() {
             [w = worker_] { w->SetExportCancelled(true); });
     progress_->show();
     worker_->SetExportCancelled(false);
-    const bool resize = ui_->CB_Convert->isChecked();
+    ExportOptions options;
+    options.resize = ui_->CB_Convert->isChecked();
+    options.keepAspect = options.resize && ui_->CB_KeepAspect->isChecked();
+    // The items in the order of PiconBackground: auto, white, black.
+    options.background = static_cast<PiconBackground>(ui_->ComboBox3->currentIndex());
     QMetaObject::invokeMethod(
-        worker_, [w = worker_, resize] { w->Export(resize); }, Qt::QueuedConnection);
+        worker_, [w = worker_, options] { w->Export(options); }, Qt::QueuedConnection);
 }
 
 bool TfPiconConverter::LoadPicture(const std::string& path) {

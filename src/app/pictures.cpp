@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "export/jpeg_codec.h"
 #include "export/picture.h"
-#include "export/png_reader.h"
-#include "export/png_to_rgba.h"
+#include "export/picture_decode.h"
 #include "fileio/whole_file.h"
 
 namespace picon {
@@ -23,19 +21,13 @@ namespace {
 
 // The picture through the export's own decoders, so that the browser shows exactly the
 // pictures the export can write and refuses those it would skip (a truncated JPEG included,
-// which Qt's reader would show with grey rows).
-QImage DecodeWithExportRules(const std::string& path, PictureFormat format) {
+// which Qt's reader would show with grey rows). Its content, not its extension, says what it
+// is.
+QImage DecodeWithExportRules(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    if (format == PictureFormat::Png) {
-        PngPicture picture = DecodePng(bytes.data(), bytes.size());
-        ConvertToRgba(picture);
-        return QImage(picture.pixels.data(), picture.width, picture.height,
-                      static_cast<qsizetype>(picture.rowBytes), QImage::Format_RGBA8888)
-            .copy();
-    }
-    const RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
-    return QImage(image.pixels.data(), image.width, image.height,
-                  static_cast<qsizetype>(image.width) * 3, QImage::Format_RGB888)
+    const PngPicture picture = DecodePicture(bytes);
+    return QImage(picture.pixels.data(), picture.width, picture.height,
+                  static_cast<qsizetype>(picture.rowBytes), QImage::Format_RGBA8888)
         .copy();
 }
 
@@ -43,16 +35,15 @@ QImage DecodeWithExportRules(const std::string& path, PictureFormat format) {
 
 QImage DecodePicture(const QString& path, QString* reason) {
     const std::string file = QFile::encodeName(path).toStdString();
-    const PictureFormat format = PictureFormatOf(file);
     QString problem;
     QImage image;
-    if (format == PictureFormat::Other) {
+    if (PictureFormatOf(file) == PictureFormat::Other) {
         problem = QStringLiteral("рисунки с таким расширением не показываются");
     } else if (!QFileInfo(path).isFile()) {
         problem = QStringLiteral("файл не найден");
     } else {
         try {
-            image = DecodeWithExportRules(file, format);
+            image = DecodeWithExportRules(file);
         } catch (const std::exception& e) {
             // Shown to the user in place of the picture; the window goes on.
             problem = QString::fromUtf8(e.what());

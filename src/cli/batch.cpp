@@ -28,6 +28,8 @@ struct BatchOptions {
     std::optional<std::string> dir;
     std::string priority{kPriorityDefault};
     bool keepSize = false;
+    bool keepAspect = false;
+    PiconBackground background = PiconBackground::Auto;
     std::vector<uint8_t> reports;
     bool exportPicons = false;
     std::optional<std::string> sheet;
@@ -50,7 +52,7 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
             }
         }
         const bool takesValue = word == "--dir" || word == "--priority" || word == "--report" ||
-                                word == "--sheet" || word == "--matches";
+                                word == "--sheet" || word == "--matches" || word == "--background";
         if (inlineValue && !takesValue) {
             return "option " + std::string(word) + " takes no value";
         }
@@ -82,6 +84,18 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
             options.matches = value;
         } else if (word == "--keep-size") {
             options.keepSize = true;
+        } else if (word == "--keep-aspect") {
+            options.keepAspect = true;
+        } else if (word == "--background") {
+            if (value == "auto") {
+                options.background = PiconBackground::Auto;
+            } else if (value == "white") {
+                options.background = PiconBackground::White;
+            } else if (value == "black") {
+                options.background = PiconBackground::Black;
+            } else {
+                return "background must be auto, white or black, not \"" + value + "\"";
+            }
         } else if (word == "--export") {
             options.exportPicons = true;
         } else if (word == "--sheet") {
@@ -94,6 +108,10 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         }
     }
     if (options.sheetEmbed && !options.sheet) return "option --sheet-embed needs --sheet FILE";
+    // Proportions are kept in bringing a picture to 204 x 126, which --keep-size does not do.
+    if (options.keepAspect && options.keepSize) {
+        return "options --keep-aspect and --keep-size exclude each other";
+    }
     return {};
 }
 
@@ -131,6 +149,7 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
            "                             [--report N]... [--matches FILE] [--export]\n"
+           "                             [--keep-aspect] [--background auto|white|black]\n"
            "                             [--sheet FILE [--sheet-embed]]\n"
            "\n"
            "Parses the receiver's exports and the picon folders of the working folder as the\n"
@@ -148,6 +167,10 @@ std::string BatchUsage() {
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
            "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
+           "  --keep-aspect    with --export: fit each picture inside 204 x 126 with its\n"
+           "                   proportions, centred on the background, instead of stretching\n"
+           "  --background B   with --export: what transparent pixels are drawn on: auto\n"
+           "                   (white, light logos on black; the default), white or black\n"
            "  --sheet FILE     write an HTML page with every channel and its picon to FILE\n"
            "  --sheet-embed    with --sheet: put the pictures into the page instead of\n"
            "                   linking them\n"
@@ -220,6 +243,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.exportPicons) {
         ExportOptions exportOptions;
         exportOptions.resize = !options.keepSize;
+        exportOptions.keepAspect = options.keepAspect;
+        exportOptions.background = options.background;
         // Nobody waits on a window here, so every core encodes; the files stay the same.
         exportOptions.threads = 0;
         ExportResult result;

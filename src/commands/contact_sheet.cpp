@@ -9,10 +9,8 @@
 
 #include "commands/overview.h"
 #include "commands/parse_command.h"
-#include "export/jpeg_codec.h"
 #include "export/picture.h"
-#include "export/png_reader.h"
-#include "export/png_to_rgba.h"
+#include "export/picture_decode.h"
 #include "fileio/whole_file.h"
 #include "import/text_convert.h"
 
@@ -148,12 +146,7 @@ SheetPicture ReadSheetPicture(const std::string& path) {
     }
     try {
         ReadWholeFile(path, picture.bytes);
-        if (format == PictureFormat::Png) {
-            PngPicture png = DecodePng(picture.bytes.data(), picture.bytes.size());
-            ConvertToRgba(png);
-        } else {
-            DecodeJpeg(picture.bytes.data(), picture.bytes.size());
-        }
+        DecodePicture(picture.bytes);
     } catch (const std::exception& e) {
         // The page shows the reason in place of the picture and goes on with the rest.
         picture.problem = e.what();
@@ -219,7 +212,8 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         } else {
             out += "<img src=\"";
             if (options.embed) {
-                out += PictureFormatOf(channel.PiconFile) == PictureFormat::Png
+                // The content decides the type, as it decided the decoder.
+                out += SignatureOf(picture->bytes) == PictureSignature::Png
                            ? "data:image/png;base64,"
                            : "data:image/jpeg;base64,";
                 AppendBase64(out, picture->bytes);

@@ -8,22 +8,25 @@ namespace picon {
 
 namespace {
 
-// One colour sample c of alpha a on white.
-inline uint8_t OnWhite(unsigned c, unsigned a) {
-    return static_cast<uint8_t>((c * a + 255 * (255 - a) + 255) >> 8);
+// One colour sample c of alpha a on a background sample.
+inline uint8_t On(unsigned background, unsigned c, unsigned a) {
+    return static_cast<uint8_t>((c * a + background * (255 - a) + 255) >> 8);
 }
+
+inline uint8_t OnWhite(unsigned c, unsigned a) { return On(255, c, a); }
 
 #ifdef __SSE2__
 // Four pixels per step; the largest sum, 255 x 255 + 255, fits 16 bits, so eight samples go
 // at a time. Returns how many pixels it did from the start.
-size_t FlattenInPlaceSse2(uint8_t* p, size_t count) {
+size_t FlattenInPlaceSse2(uint8_t* p, size_t count, uint8_t background) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
+    const __m128i back = _mm_set1_epi16(background);
     const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     auto flatten = [&](__m128i x) {
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
-        const __m128i white = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), full), full);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), white), 8);
+        const __m128i under = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, a), back), full);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), under), 8);
     };
     size_t i = 0;
     for (; i + 4 <= count; i += 4, p += 16) {
@@ -57,20 +60,22 @@ std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
     return rgb;
 }
 
-void FlattenOnWhiteInPlace(PngPicture& picture) {
+void FlattenInPlace(PngPicture& picture, uint8_t background) {
     uint8_t* p = picture.pixels.data();
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     size_t i = 0;
 #ifdef __SSE2__
-    i = FlattenInPlaceSse2(p, count);
+    i = FlattenInPlaceSse2(p, count, background);
     p += 4 * i;
 #endif
     for (; i < count; ++i, p += 4) {
-        p[0] = OnWhite(p[0], p[3]);
-        p[1] = OnWhite(p[1], p[3]);
-        p[2] = OnWhite(p[2], p[3]);
+        p[0] = On(background, p[0], p[3]);
+        p[1] = On(background, p[1], p[3]);
+        p[2] = On(background, p[2], p[3]);
         p[3] = 255;
     }
 }
+
+void FlattenOnWhiteInPlace(PngPicture& picture) { FlattenInPlace(picture, 255); }
 
 }  // namespace picon

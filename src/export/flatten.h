@@ -1,5 +1,5 @@
 #pragma once
-// RGBA pictures drawn on white, as the receiver's JPEG files have no transparency.
+// RGBA pictures drawn on white (or black), as the receiver's JPEG files have no transparency.
 
 #include <cstdint>
 #include <vector>
@@ -14,5 +14,9 @@ void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb);
 
 // The same flattening in the picture's own memory; its alpha bytes become 255.
 void FlattenOnWhiteInPlace(PngPicture& picture);
+
+// The flattening on any grey background (255 white, 0 black), in the picture's own memory:
+// (c * a + background * (255 - a) + 255) div 256.
+void FlattenInPlace(PngPicture& picture, uint8_t background);
 
 }  // namespace picon

@@ -30,6 +30,8 @@ void ShapeRgba(PngPicture& picture, int32_t width, int32_t height) {
     picture.palette.clear();
     picture.hasTransparency = false;
     picture.transparency.clear();
+    picture.keyColor = {};
+    picture.lowBytes.clear();
 }
 
 PngPicture MakeRgbaPicture(int32_t width, int32_t height) {

@@ -29,10 +29,23 @@ struct PngColor {
     uint8_t blue = 0;
 };
 
+// The tRNS colour of a grey or RGB picture: samples in the file's bit depth (0 to 65535 for
+// 16 bits), grey for colour type 0, red, green and blue for colour type 2.
+struct PngKeyColor {
+    uint16_t grey = 0;
+    uint16_t red = 0;
+    uint16_t green = 0;
+    uint16_t blue = 0;
+};
+
 // A picture as read from a PNG file. Rows run from the top with interlacing undone. Samples
 // of 1, 2 and 4 bits stay packed, the leftmost pixel in the most significant bits; 16-bit
 // samples are held by their high byte, so such rows store 8 bits per sample. Alpha of colour
 // types 4 and 6 is interleaved with the colour, as in the file.
+//
+// What a decoder supplies for the tRNS chunk: hasTransparency, and then for a palette picture
+// `transparency`; for a grey or RGB picture `keyColor`, and when it has 16 bits per sample
+// also `lowBytes`, so that ConvertToRgba finds the transparent colour on the full sample.
 struct PngPicture {
     int32_t width = 0;
     int32_t height = 0;
@@ -43,6 +56,10 @@ struct PngPicture {
     std::vector<PngColor> palette;
     bool hasTransparency = false;       // the file has a tRNS chunk
     std::vector<uint8_t> transparency;  // palette pictures: one alpha byte per entry
+    PngKeyColor keyColor;               // grey and RGB pictures: the transparent colour
+    // 16-bit grey and RGB pictures with a tRNS chunk: the low byte of every sample, laid out
+    // as `pixels` holds the high bytes; empty otherwise.
+    std::vector<uint8_t> lowBytes;
 
     // Bits per sample as stored in pixels.
     int StoredDepth() const { return bitDepth == 16 ? 8 : bitDepth; }

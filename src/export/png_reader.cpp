@@ -30,6 +30,7 @@ struct PngHeader {
     int bitDepth;
     int colorType;
     size_t rowBytes;
+    bool keepsLowBytes;  // 16-bit rows read whole, for a tRNS colour compared on every bit
 };
 
 void CopyMessage(char* target, size_t capacity, const char* text) {
@@ -80,7 +81,10 @@ bool ReadPngHeaderGuarded(png_structp png, png_infop info, PngHeader* header) {
         static_cast<uint64_t>(kMaxPicturePixels)) {
         return true;  // refused by the caller before any pixel memory is taken
     }
-    if (header->bitDepth == 16) png_set_strip_16(png);  // keeps the high byte
+    header->keepsLowBytes =
+        header->bitDepth == 16 && png_get_valid(png, info, PNG_INFO_tRNS) != 0 &&
+        (header->colorType == PNG_COLOR_TYPE_GRAY || header->colorType == PNG_COLOR_TYPE_RGB);
+    if (header->bitDepth == 16 && !header->keepsLowBytes) png_set_strip_16(png);  // high byte
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
@@ -146,17 +150,32 @@ void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture) 
     picture.palette.clear();
     picture.hasTransparency = false;
     picture.transparency.clear();
+    picture.keyColor = {};
+    picture.lowBytes.clear();
     picture.width = static_cast<int32_t>(header.width);
     picture.height = static_cast<int32_t>(header.height);
     picture.colorType = header.colorType;
     picture.bitDepth = header.bitDepth;
-    picture.rowBytes = header.rowBytes;
-    picture.pixels.resize(header.rowBytes * header.height);
+    // Whole 16-bit rows are split afterwards into the high bytes the picture holds and the
+    // low bytes beside them.
+    std::vector<uint8_t> wide;
+    std::vector<uint8_t>& target = header.keepsLowBytes ? wide : picture.pixels;
+    target.resize(header.rowBytes * header.height);
     std::vector<png_bytep> rows(header.height);
-    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = picture.Row(static_cast<int32_t>(y));
+    for (png_uint_32 y = 0; y < header.height; ++y) rows[y] = target.data() + y * header.rowBytes;
 
     if (!ReadPngRowsGuarded(reader.png(), rows.data()) || state.warned) {
         throw PiconError(state.message);
+    }
+    picture.rowBytes = header.keepsLowBytes ? header.rowBytes / 2 : header.rowBytes;
+    if (header.keepsLowBytes) {
+        const size_t samples = wide.size() / 2;
+        picture.pixels.resize(samples);
+        picture.lowBytes.resize(samples);
+        for (size_t i = 0; i < samples; ++i) {
+            picture.pixels[i] = wide[2 * i];
+            picture.lowBytes[i] = wide[2 * i + 1];
+        }
     }
 
     png_colorp palette = nullptr;
@@ -168,10 +187,14 @@ void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture) 
     }
     png_bytep alpha = nullptr;
     int alphaCount = 0;
-    if (png_get_tRNS(reader.png(), reader.info(), &alpha, &alphaCount, nullptr) != 0) {
+    png_color_16p key = nullptr;
+    if (png_get_tRNS(reader.png(), reader.info(), &alpha, &alphaCount, &key) != 0) {
         picture.hasTransparency = true;
         if (header.colorType == kPngPalette && alpha != nullptr) {
             picture.transparency.assign(alpha, alpha + alphaCount);
+        }
+        if (header.colorType != kPngPalette && key != nullptr) {
+            picture.keyColor = {key->gray, key->red, key->green, key->blue};
         }
     }
 }

@@ -19,8 +19,24 @@ void ConvertToRgba(PngPicture& picture) {
         return (row[bit / 8] >> (8 - depth - bit % 8)) & mask;
     };
 
+    // The tRNS colour of a grey or RGB picture is transparent; 16-bit samples are compared
+    // whole, their low bytes beside the high bytes the rows hold.
+    const bool keyed =
+        picture.hasTransparency && (picture.colorType == kPngGrey || picture.colorType == kPngRgb);
+    const bool wide = keyed && picture.bitDepth == 16;
+    if (wide && picture.lowBytes.size() != picture.pixels.size()) {
+        throw PiconError("The 16-bit picture lacks the low bytes its tRNS colour is found by.");
+    }
+    const PngKeyColor& key = picture.keyColor;
+    // Sample i of a row as the file has it: whole 16 bits for a keyed 16-bit picture.
+    auto full = [&](const uint8_t* row, const uint8_t* low, size_t i) -> unsigned {
+        return wide ? (unsigned{row[i]} << 8 | low[i]) : unsigned{row[i]};
+    };
+
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint8_t* in = picture.Row(y);
+        const uint8_t* low =
+            wide ? picture.lowBytes.data() + static_cast<size_t>(y) * picture.rowBytes : nullptr;
         uint8_t* out = rgba.Row(y);
         for (int32_t x = 0; x < picture.width; ++x, out += 4) {
             switch (picture.colorType) {
@@ -28,13 +44,21 @@ void ConvertToRgba(PngPicture& picture) {
                     // 255, 85, 17 and 1 map the largest sample of each depth onto 255.
                     const auto grey = static_cast<uint8_t>(sample(in, x) * (255 / mask));
                     out[0] = out[1] = out[2] = grey;
-                    out[3] = 255;
+                    const unsigned value =
+                        depth == 8 ? full(in, low, static_cast<size_t>(x)) : sample(in, x);
+                    out[3] = keyed && value == key.grey ? 0 : 255;
                     break;
                 }
-                case kPngRgb:
-                    std::memcpy(out, in + 3 * static_cast<size_t>(x), 3);
-                    out[3] = 255;
+                case kPngRgb: {
+                    const size_t i = 3 * static_cast<size_t>(x);
+                    std::memcpy(out, in + i, 3);
+                    out[3] = keyed && full(in, low, i) == key.red &&
+                                     full(in, low, i + 1) == key.green &&
+                                     full(in, low, i + 2) == key.blue
+                                 ? 0
+                                 : 255;
                     break;
+                }
                 case kPngPalette: {
                     const unsigned index = sample(in, x);
                     if (index >= picture.palette.size()) {

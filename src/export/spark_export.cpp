@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -25,7 +26,6 @@ namespace fs = std::filesystem;
 struct Candidate {
     size_t channel;  // index in ChanelList, for the order of the failure list
     std::string source;
-    PictureFormat format;
 };
 
 // One file of to_Korvex/ and the channels whose picon goes there, in table order.
@@ -42,19 +42,24 @@ struct NumberedFailure {
 struct Outcome {
     bool written = false;
     std::vector<NumberedFailure> failures;
+    std::optional<size_t> lightOnBlack;  // the candidate whose light logo went on black
 };
 
 // The latest channel whose picon converts decides the file, as if each channel in turn had
 // overwritten it; the earlier ones are still converted so that a damaged picon is reported
 // whatever channel it belongs to.
-Outcome ExportTarget(const Target& target, bool resize, SparkPictureMaker& maker) {
+Outcome ExportTarget(const Target& target, const SparkPictureOptions& options,
+                     SparkPictureMaker& maker) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
         try {
-            const std::span<const uint8_t> bytes = maker.FromFile(it->source, it->format, resize);
+            const std::span<const uint8_t> bytes = maker.FromFile(it->source, options);
             if (!outcome.written) {
                 WriteFileReplacing(target.path, bytes);
                 outcome.written = true;
+                if (maker.LightOnBlack()) {
+                    outcome.lightOnBlack = static_cast<size_t>(it - target.candidates.rbegin());
+                }
             }
         } catch (const std::exception& error) {
             // A picon that fails is skipped and listed; the export goes on with the rest.
@@ -85,16 +90,17 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         if (!channel.HasPicon) continue;
         const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
         if (tp < 0) continue;  // without a transponder there is no Spark name
-        const PictureFormat format = PictureFormatOf(channel.PiconFile);
-        if (format == PictureFormat::Other) {
+        // The extension decides what is a picon; the file's content, how it is read.
+        if (PictureFormatOf(channel.PiconFile) == PictureFormat::Other) {
             result.unsupported.push_back({channel.PiconFile, LowerExtension(channel.PiconFile)});
             continue;
         }
         const std::string path =
-            (folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)])).string();
+            (folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]))
+                .string();
         auto [it, added] = targetIndex.try_emplace(path, targets.size());
         if (added) targets.push_back({path, {}});
-        targets[it->second].candidates.push_back({i, channel.PiconFile, format});
+        targets[it->second].candidates.push_back({i, channel.PiconFile});
     }
     result.total = static_cast<int>(targets.size());
     if (targets.empty()) return result;
@@ -116,12 +122,14 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     const int threads = ThreadCount(options, targets.size());
     const int total = result.total;
     size_t done = 0;
+    const SparkPictureOptions pictureOptions{options.resize, options.keepAspect,
+                                             options.background};
 
     if (threads == 1) {
         SparkPictureMaker maker;
         while (!cancel && next < targets.size()) {
             const size_t i = next++;
-            outcomes[i] = ExportTarget(targets[i], options.resize, maker);
+            outcomes[i] = ExportTarget(targets[i], pictureOptions, maker);
             ++done;
             if (progress && !progress(static_cast<int>(done), total)) cancel = true;
         }
@@ -136,7 +144,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
                 if (cancel) break;
                 const size_t i = next++;
                 if (i >= targets.size()) break;
-                outcomes[i] = ExportTarget(targets[i], options.resize, maker);
+                outcomes[i] = ExportTarget(targets[i], pictureOptions, maker);
                 std::lock_guard lock(mutex);
                 ++done;
                 changed.notify_one();
@@ -177,9 +185,23 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     result.cancelled = cancel && done < targets.size();
 
     std::vector<NumberedFailure> failures;
-    for (Outcome& outcome : outcomes) {
+    std::vector<const Candidate*> onBlack;
+    for (size_t t = 0; t < outcomes.size(); ++t) {
+        Outcome& outcome = outcomes[t];
         if (outcome.written) ++result.written;
         for (NumberedFailure& failure : outcome.failures) failures.push_back(std::move(failure));
+        if (outcome.lightOnBlack) {
+            const std::vector<Candidate>& candidates = targets[t].candidates;
+            onBlack.push_back(&candidates[candidates.size() - 1 - *outcome.lightOnBlack]);
+        }
+    }
+    // In channel order, each picon once, as the failures are listed.
+    std::sort(onBlack.begin(), onBlack.end(),
+              [](const Candidate* a, const Candidate* b) { return a->channel < b->channel; });
+    std::unordered_set<std::string> onBlackListed;
+    for (const Candidate* candidate : onBlack) {
+        if (onBlackListed.insert(candidate->source).second)
+            result.lightOnBlack.push_back(candidate->source);
     }
     std::stable_sort(
         failures.begin(), failures.end(),
@@ -226,6 +248,11 @@ std::string ExportSummary(const ExportResult& result) {
         text += "\nНе экспортированы пиконы не в формате PNG или JPEG: " +
                 std::to_string(result.unsupported.size()) + ".";
         for (const ExportFailure& picon : result.unsupported) text += "\n" + picon.path;
+    }
+    if (!result.lightOnBlack.empty()) {
+        text += "\nСветлые пиконы записаны на чёрном фоне: " +
+                std::to_string(result.lightOnBlack.size()) + ".";
+        for (const std::string& path : result.lightOnBlack) text += "\n" + path;
     }
     return text;
 }

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "export/picon_background.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
 
 struct ExportOptions {
-    bool resize = true;  // bring every picture to 204 x 126
-    int threads = 1;     // encoders run in parallel; 0 takes every core
+    bool resize = true;       // bring every picture to 204 x 126
+    bool keepAspect = false;  // with resize: fit inside 204 x 126 instead of stretching
+    PiconBackground background = PiconBackground::Auto;  // under transparent pixels
+    int threads = 1;  // encoders run in parallel; 0 takes every core
 };
 
 struct ExportFailure {
@@ -26,6 +29,7 @@ struct ExportResult {
     bool folderFailed = false;               // to_Korvex/ could not be created: nothing was written
     std::vector<ExportFailure> failures;     // pictures skipped, each with its reason
     std::vector<ExportFailure> unsupported;  // picons neither PNG nor JPEG, not exported
+    std::vector<std::string> lightOnBlack;   // picons written on black, invisible on white
 };
 
 // Called on the calling thread after each file; returning false cancels the export (what

@@ -9,36 +9,58 @@
 #include <string>
 #include <vector>
 
+#include "export/picon_background.h"
 #include "export/picture.h"
 
 namespace picon {
 
-// Makes the receiver's JPEG from a picon: decoded, brought to 8-bit RGBA, resized to
-// 204 x 126 when asked (area-averaged, transparency weighted), drawn on white and encoded
-// with the EncodeJpeg parameters. A JPEG picon that keeps its size is taken as it is, byte
-// for byte. The maker keeps its memory from picture to picture; each result is valid until
-// the next call. Failures throw PiconError naming the problem.
+struct SparkPictureOptions {
+    bool resize = true;       // bring the picture to 204 x 126
+    bool keepAspect = false;  // with resize: fit inside 204 x 126, centred on the background
+    PiconBackground background = PiconBackground::White;
+};
+
+// The size a width x height picture takes inside 204 x 126 with its proportions kept: one
+// side fills the target, the other is rounded to the nearest pixel, at least 1.
+struct PictureSize {
+    int32_t width;
+    int32_t height;
+};
+PictureSize FitInsideSparkPicon(int32_t width, int32_t height);
+
+// Makes the receiver's JPEG from a picon: decoded as its content says (PNG or JPEG, whatever
+// the extension), brought to 8-bit RGBA, resized to 204 x 126 when asked (area-averaged,
+// transparency weighted; stretched, or fitted and centred), drawn on the background and
+// encoded with the EncodeJpeg parameters. JPEG data that keeps its size is taken as it is,
+// byte for byte; PNG data is always converted. The maker keeps its memory from picture to
+// picture; each result is valid until the next call. Failures throw PiconError naming the
+// problem.
 class SparkPictureMaker {
 public:
-    // From the picon file at `path`, which must be a PNG or a JPEG as `format` says.
-    std::span<const uint8_t> FromFile(const std::string& path, PictureFormat format,
-                                      bool resize);
+    // From the picon file at `path`.
+    std::span<const uint8_t> FromFile(const std::string& path, const SparkPictureOptions& options);
 
     // From a picon file's bytes.
-    std::span<const uint8_t> FromBytes(std::span<const uint8_t> bytes, PictureFormat format,
-                                       bool resize);
+    std::span<const uint8_t> FromBytes(std::span<const uint8_t> bytes,
+                                       const SparkPictureOptions& options);
 
     // From a picture that is already 8-bit RGBA.
-    std::span<const uint8_t> FromRgba(const PngPicture& rgba, bool resize);
+    std::span<const uint8_t> FromRgba(const PngPicture& rgba, const SparkPictureOptions& options);
+
+    // True when the last picture went on black because it is invisible on white (background
+    // Auto only).
+    bool LightOnBlack() const { return lightOnBlack_; }
 
 private:
-    std::span<const uint8_t> Encode(const PngPicture& rgba, bool resize);
+    std::span<const uint8_t> Encode(const PngPicture& rgba, const SparkPictureOptions& options);
 
     std::vector<uint8_t> file_;
     PngPicture picture_;
     RgbImage rgb_;
+    PngPicture scaled_;
     PngPicture resized_;
     std::vector<uint8_t> jpeg_;
+    bool lightOnBlack_ = false;
 };
 
 // Flattens the RGBA picture on white and writes it as a JPEG file, replacing the file.

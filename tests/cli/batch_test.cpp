@@ -15,6 +15,8 @@
 #include "commands/parse_command.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
+#include "export/jpeg_codec.h"
+#include "tests/export/test_pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +158,11 @@ TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
         {"--sheet-embed=yes", "--sheet", "x.html"},
         {"--matches"},
         {"--matches", ""},
+        {"--background"},
+        {"--background", "grey"},
+        {"--background", "White"},
+        {"--keep-aspect=yes"},
+        {"--keep-aspect", "--keep-size"},
         {"--dir", dir, "--report", "1", "--report", "9"},
     };
     for (const auto& args : cases) {
@@ -210,6 +217,14 @@ TEST(RunBatch, ValuesMayFollowAnEqualsSign) {
 }
 
 // --- export -------------------------------------------------------------------------------
+
+// The colour of the pixel at (x, y) of a JPEG file.
+std::vector<int> JpegPixel(const fs::path& path, int x, int y) {
+    const std::vector<uint8_t> bytes = test::ReadBytes(path);
+    const RgbImage image = DecodeJpeg(bytes.data(), bytes.size());
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+    return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2]};
+}
 
 // Width and height from the frame header of a JPEG file; nullopt when there is none.
 std::optional<std::pair<int, int>> JpegSize(const fs::path& path) {
@@ -328,6 +343,59 @@ TEST_F(BatchExportTest, NamesThatAreNotUtf8PrintWithReplacementCharacters) {
     std::replace(expected.begin(), expected.end(), prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
                  prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_\uFFFD\uFFFD.png");
     EXPECT_EQ(SplitLines(run.out), expected);
+}
+
+// The picon of the three sharing channels is a light logo, the one of "Спорт" a tall dark
+// one: the options choose the background and whether the proportions are kept.
+TEST_F(BatchExportTest, BackgroundAndProportionsAreChosenByOptions) {
+    const std::string lightPath = (dir_ / "E2_Picon" / "1_0_1_64_3EF_1_C02F29_0_0_0.png").string();
+    test::WriteBytes(lightPath,
+                     test::EncodeTestPng(test::RgbaPng(220, 132, [](int x, int y, uint16_t* p) {
+                         p[0] = p[1] = p[2] = 255;
+                         p[3] = x > 20 && x < 200 && y > 20 && y < 112 ? 255 : 0;
+                     })));
+    std::vector<uint8_t> red;
+    for (int i = 0; i < 60 * 200; ++i) red.insert(red.end(), {255, 0, 0});
+    test::WriteBytes(dir_ / "Spark_Picon" / "0_0_0_C0_2DF6_0_C8.jpg",
+                     test::EncodeRgbJpeg(red, 60, 200, 95));
+    const std::string light = fs::canonical(lightPath).string();
+    struct Case {
+        std::vector<std::string> extra;
+        int sharedCorner;  // the light logo's transparent corner
+        int sportMargin;   // left edge of the tall picture's picon, red when stretched
+        bool listed;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0, -1, true},
+        {{"--background", "auto"}, 0, -1, true},
+        {{"--background=white"}, 255, -1, false},
+        {{"--background", "black"}, 0, -1, false},
+        {{"--keep-aspect"}, 0, 255, true},
+        {{"--keep-aspect", "--background", "black"}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.extra));
+        fs::remove_all(dir_ / "to_Korvex");
+        std::vector<std::string> args{"--dir", dir_.string(), "--export"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        Lines expected{test::kSmallCountLine, "Конвертирование пиконов успешно завершено!",
+                       "Записано файлов: 2 из 2."};
+        if (c.listed) {
+            expected.push_back("Светлые пиконы записаны на чёрном фоне: 1.");
+            expected.push_back(light);
+        }
+        EXPECT_EQ(SplitLines(run.out), expected);
+        EXPECT_NEAR(JpegPixel(Output(kSharedName), 0, 0)[0], c.sharedCorner, 8);
+        const std::vector<int> edge = JpegPixel(Output(kSportName), 2, 63);
+        if (c.sportMargin < 0) {
+            EXPECT_GT(edge[0], 200);
+            EXPECT_LT(edge[1], 60);
+        } else {
+            for (int v : edge) EXPECT_NEAR(v, c.sportMargin, 8);
+        }
+    }
 }
 
 TEST_F(BatchExportTest, FailedParseExportsNothing) {

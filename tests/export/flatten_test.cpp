@@ -35,5 +35,31 @@ TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
     }
 }
 
+// Light logos go on black: the same formula with 0 in place of 255, every alpha on a width
+// that leaves pixels over after the groups of four.
+TEST(FlattenInPlace, DrawsThePictureOnBlackOrWhite) {
+    for (const int background : {0, 255}) {
+        SCOPED_TRACE(background);
+        PngPicture picture = MakeRgbaPicture(257, 2);
+        for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+            picture.pixels[i] = static_cast<uint8_t>(i * 7);
+            picture.pixels[i + 1] = 255;
+            picture.pixels[i + 2] = 0;
+            picture.pixels[i + 3] = static_cast<uint8_t>(i / 4);
+        }
+        const PngPicture source = picture;
+        FlattenInPlace(picture, static_cast<uint8_t>(background));
+        for (size_t i = 0; i < picture.pixels.size(); i += 4) {
+            const unsigned a = source.pixels[i + 3];
+            for (size_t c = 0; c < 3; ++c) {
+                const unsigned expected =
+                    (source.pixels[i + c] * a + background * (255 - a) + 255) / 256;
+                ASSERT_EQ(picture.pixels[i + c], expected) << "pixel " << i / 4;
+            }
+            ASSERT_EQ(picture.pixels[i + 3], 255);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace picon

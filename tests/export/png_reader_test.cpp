@@ -68,6 +68,34 @@ TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
     EXPECT_EQ(picture.pixels, Bytes({1, 2, 3, 255}));
 }
 
+// What another decoder must supply as well: the tRNS colour as the file gives it, and for a
+// 16-bit picture the low bytes beside the high bytes the rows hold.
+TEST(DecodePng, GivesTheTransparentColourOfGreyAndRgbPictures) {
+    TestPng rgb16 = Png(2, 16, 2, {0x1234, 0x5678, 0x9ABC, 0xFFFF, 0x0001, 0x8000});
+    rgb16.transparentColor = true;
+    PngPicture picture = Decode(rgb16);
+    EXPECT_TRUE(picture.hasTransparency);
+    EXPECT_EQ(picture.keyColor.red, 0x1234);
+    EXPECT_EQ(picture.keyColor.green, 0x5678);
+    EXPECT_EQ(picture.keyColor.blue, 0x9ABC);
+    EXPECT_EQ(picture.rowBytes, 6u);
+    EXPECT_EQ(picture.pixels, Bytes({0x12, 0x56, 0x9A, 0xFF, 0x00, 0x80}));
+    EXPECT_EQ(picture.lowBytes, Bytes({0x34, 0x78, 0xBC, 0xFF, 0x01, 0x00}));
+
+    TestPng grey2 = Png(0, 2, 3, {2, 1, 0});
+    grey2.transparentColor = true;
+    picture = Decode(grey2);
+    EXPECT_TRUE(picture.hasTransparency);
+    EXPECT_EQ(picture.keyColor.grey, 2);
+    EXPECT_TRUE(picture.lowBytes.empty());
+
+    // Without tRNS a 16-bit picture keeps only its high bytes, as before.
+    picture = Decode(Png(0, 16, 2, {0x1234, 0xABCD}));
+    EXPECT_FALSE(picture.hasTransparency);
+    EXPECT_EQ(picture.pixels, Bytes({0x12, 0xAB}));
+    EXPECT_TRUE(picture.lowBytes.empty());
+}
+
 TEST(DecodePng, RefusesDamagedAndOversizedFiles) {
     const std::vector<uint8_t> good = EncodeTestPng(Png(6, 8, 9, Pattern(9 * 9 * 4)));
     std::vector<uint8_t> badCrc = good;

@@ -279,6 +279,83 @@ TEST_F(SparkExport, DamagedPiconsAreSkippedWhileTheOthersAreWritten) {
               std::string::npos);
 }
 
+// The extension says which files are picons; the content says how each is read. Only real
+// JPEG data is copied, and a picture that is neither is refused for what it is.
+TEST_F(SparkExport, PicturesUnderTheWrongExtensionAreReadByTheirContent) {
+    const std::vector<uint8_t> png = LogoPng(120, 90, 40);
+    const std::vector<uint8_t> jpeg = test::EncodeTestJpeg(100, 60);
+    AddChannel(1, AddPicon("png_named.jpg", png));
+    AddChannel(2, AddPicon("jpeg_named.png", jpeg));
+    const std::string webp =
+        AddPicon("webp_named.png", {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'E', 'B', 'P'});
+    AddChannel(3, webp);
+    const std::string gif = AddPicon("gif_named.jpg", {'G', 'I', 'F', '8', '9', 'a', 1, 0});
+    AddChannel(4, gif);
+
+    for (const bool resize : {true, false}) {
+        SCOPED_TRACE(resize ? "resized" : "own size");
+        fs::remove_all(dir.path() / "to_Korvex");
+        ExportOptions options;
+        options.resize = resize;
+        const ExportResult result = RunSparkExport(tables, options);
+        EXPECT_EQ(result.written, 2);
+        ASSERT_EQ(result.failures.size(), 2u);
+        EXPECT_EQ(result.failures[0].path, webp);
+        EXPECT_EQ(result.failures[0].reason, "Это рисунок WebP, а не PNG или JPEG.");
+        EXPECT_EQ(result.failures[1].path, gif);
+        EXPECT_EQ(result.failures[1].reason, "Это рисунок GIF, а не PNG или JPEG.");
+        EXPECT_NE(
+            ExportSummary(result).find("\n" + webp + ": Это рисунок WebP, а не PNG или JPEG."),
+            std::string::npos);
+
+        const RgbImage fromPng = Picture(Output(1));  // a JPEG, whatever the size
+        EXPECT_EQ(fromPng.width, resize ? 204 : 120);
+        EXPECT_EQ(fromPng.height, resize ? 126 : 90);
+        const RgbImage fromJpeg = Picture(Output(2));
+        EXPECT_EQ(fromJpeg.width, resize ? 204 : 100);
+        if (!resize) {
+            EXPECT_EQ(test::ReadBytes(Output(2)), jpeg) << "real JPEG data is copied";
+        }
+        for (int32_t sid : {3, 4}) EXPECT_FALSE(fs::exists(Output(sid)));
+    }
+}
+
+// A light logo goes on black and the summary names it; a dark one stays on white.
+TEST_F(SparkExport, LightLogosOnBlackAreListedInTheSummary) {
+    const auto logo = [](uint16_t grey) {
+        return test::EncodeTestPng(test::RgbaPng(60, 40, [grey](int x, int y, uint16_t* p) {
+            p[0] = p[1] = p[2] = grey;
+            p[3] = x > 10 && x < 50 && y > 10 && y < 30 ? 255 : 0;
+        }));
+    };
+    const std::string light = AddPicon("light.png", logo(250));
+    AddChannel(1, light);
+    AddChannel(2, AddPicon("dark.png", logo(30)));
+    AddChannel(3, light);  // the same light picon on another channel is listed once
+    const std::string white = AddPicon("white.png", logo(255));
+    AddChannel(4, white);
+
+    ExportResult result = RunSparkExport(tables, {});
+    EXPECT_TRUE(ExportSucceeded(result));
+    EXPECT_EQ(result.lightOnBlack, (std::vector<std::string>{light, white}));
+    EXPECT_EQ(ExportSummary(result), std::string(kSuccess) +
+                                         "\nЗаписано файлов: 4 из 4."
+                                         "\nСветлые пиконы записаны на чёрном фоне: 2.\n" +
+                                         light + "\n" + white);
+    EXPECT_LT(Picture(Output(1)).pixels[0], 10);
+    EXPECT_GT(Picture(Output(2)).pixels[0], 245);
+
+    for (const PiconBackground chosen : {PiconBackground::White, PiconBackground::Black}) {
+        ExportOptions options;
+        options.background = chosen;
+        result = RunSparkExport(tables, options);
+        EXPECT_TRUE(result.lightOnBlack.empty());
+        EXPECT_EQ(ExportSummary(result), std::string(kSuccess) + "\nЗаписано файлов: 4 из 4.");
+        const uint8_t corner = chosen == PiconBackground::White ? 255 : 0;
+        for (int32_t sid : {1, 2}) EXPECT_NEAR(Picture(Output(sid)).pixels[0], corner, 6);
+    }
+}
+
 TEST_F(SparkExport, FolderThatCannotBeCreatedStopsBeforeWriting) {
     test::WriteBytes(dir.path() / "to_Korvex", {'x'});  // a file in the folder's place
     AddChannel(1, AddPicon("logo.png", LogoPng(50, 30, 5)));
@@ -297,10 +374,10 @@ TEST_F(SparkExport, FolderThatCannotBeCreatedStopsBeforeWriting) {
 TEST_F(SparkExport, AllCoresWriteTheSameFilesAsOne) {
     for (int i = 0; i < 24; ++i) {
         const std::string name = "p" + std::to_string(i);
-        AddChannel(100 + i,
-                  i % 5 == 4
-                      ? AddPicon(name + ".jpg", test::EncodeTestJpeg(90 + i, 60))
-                      : AddPicon(name + ".png", LogoPng(120 + i, 70, static_cast<uint8_t>(i * 9))));
+        AddChannel(100 + i, i % 5 == 4
+                                ? AddPicon(name + ".jpg", test::EncodeTestJpeg(90 + i, 60))
+                                : AddPicon(name + ".png",
+                                           LogoPng(120 + i, 70, static_cast<uint8_t>(i * 9))));
     }
     AddChannel(100, AddPicon("later.png", LogoPng(60, 60, 77)));  // same name as the first
 

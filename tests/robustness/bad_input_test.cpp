@@ -201,7 +201,10 @@ std::vector<BadPicture> BadPictures() {
         {"PNG with a palette index beyond its palette", ".png", palette},
         {"random bytes named .png", ".png", RandomBytes(4096, 1)},
         {"empty file named .png", ".png", ""},
-        {"JPEG named .png", ".png", jpeg},
+        {"WebP named .png", ".png", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16) + RandomBytes(40, 3)},
+        {"GIF named .png", ".png", "GIF89a" + RandomBytes(40, 4)},
+        {"BMP named .jpg", ".jpg", "BM" + RandomBytes(60, 5)},
+        {"Photoshop picture named .jpg", ".jpg", "8BPS" + RandomBytes(60, 7)},
         {"truncated JPEG", ".jpg", jpeg.substr(0, jpeg.size() / 2)},
         {"JPEG cut after its header", ".jpg", jpeg.substr(0, jpeg.find("\xFF\xDA") + 14)},
         {"JPEG with a marker inside its scan data", ".jpg", WithMarkerInScan(jpeg)},
@@ -209,7 +212,6 @@ std::vector<BadPicture> BadPictures() {
         {"JPEG declaring width 0", ".jpg", WithJpegSize(jpeg, 0, 48)},
         {"random bytes named .jpg", ".jpg", RandomBytes(4096, 2)},
         {"empty file named .jpg", ".jpg", ""},
-        {"PNG named .jpg", ".jpg", png},
     };
 }
 
