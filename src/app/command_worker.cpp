@@ -4,6 +4,7 @@
 
 #include "commands/parse_command.h"
 #include "export/spark_export.h"
+#include "import/text_convert.h"
 
 namespace picon {
 
@@ -27,7 +28,9 @@ void CommandWorker::Export(const ExportOptions& chosen) {
             emit ExportProgress(done, total);
             return !cancelled_.load();
         });
-        emit ExportDone(QString::fromStdString(ExportSummary(result)), ExportSucceeded(result), {});
+        // Picon paths are the file system's bytes; a name that is not UTF-8 shows U+FFFD.
+        emit ExportDone(QString::fromStdString(DecodeUtf8(ExportSummary(result))),
+                        ExportSucceeded(result), {});
     } catch (const std::exception& e) {
         emit ExportDone({}, false, QString::fromUtf8(e.what()));
     }

@@ -12,6 +12,7 @@
 #include "commands/reports.h"
 #include "export/spark_export.h"
 #include "fileio/whole_file.h"
+#include "import/text_convert.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -255,7 +256,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             PrintText(err, e.what());
             return kExitFailed;
         }
-        PrintText(out, ExportSummary(result));
+        // Picon paths are the file system's bytes; a name that is not UTF-8 prints with U+FFFD.
+        PrintText(out, DecodeUtf8(ExportSummary(result)));
         if (!ExportSucceeded(result)) return Finish(out, err, kExitFailed);
     }
     return Finish(out, err, kExitDone);

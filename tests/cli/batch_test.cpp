@@ -13,10 +13,10 @@
 #include "cli_expect.h"
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
-#include "tests/support/files.h"
-#include "tests/support/scratch_folder.h"
 #include "export/jpeg_codec.h"
 #include "tests/export/test_pictures.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -343,6 +343,22 @@ TEST_F(BatchExportTest, NamesThatAreNotUtf8PrintWithReplacementCharacters) {
     std::replace(expected.begin(), expected.end(), prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
                  prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_\uFFFD\uFFFD.png");
     EXPECT_EQ(SplitLines(run.out), expected);
+
+    // In the export summary too: the shared picon, a light logo under a name that is not
+    // UTF-8, is read by its real name, written, and listed with U+FFFD in its name.
+    fs::remove(e2 / "1_0_1_64_3EF_1_C02F29_0_0_0.png");
+    test::WriteBytes(e2 / "1_0_1_64_3EF_1_C02F29_0_0_\x80.png",
+                     test::EncodeTestPng(test::RgbaPng(40, 30, [](int x, int, uint16_t* p) {
+                         p[0] = p[1] = p[2] = 255;
+                         p[3] = x < 20 ? 255 : 0;
+                     })));
+    const BatchRun exported = Batch({"--dir", dir_.string(), "--export"});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(SplitLines(exported.out),
+              (Lines{test::kSmallCountLine, "Конвертирование пиконов успешно завершено!",
+                     "Записано файлов: 2 из 2.", "Светлые пиконы записаны на чёрном фоне: 1.",
+                     prefix + "1_0_1_64_3EF_1_C02F29_0_0_\uFFFD.png"}));
+    EXPECT_TRUE(fs::exists(Output(kSharedName)));
 }
 
 // The picon of the three sharing channels is a light logo, the one of "Спорт" a tall dark
