@@ -7,9 +7,14 @@ FUZZ_BUILD ?= build-fuzz
 PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON turns every compiler warning into an error, as CI builds.
+WERROR     ?= OFF
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICON_WERROR=$(WERROR)
+# The C++ sources clang-format keeps in shape (the test fixtures are data, not code).
+FORMATTED  = $(shell find src tests fuzz bench demo -path tests/fixtures -prune -o \
+               \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 
-.PHONY: all deps build run demo test test-asan test-nogui bench fuzz fuzz-smoke package format clean
+.PHONY: all deps build run demo test test-asan test-nogui bench fuzz fuzz-smoke package format format-check clean
 
 all: build
 
@@ -68,7 +73,11 @@ package: deps
 	@ls picon-converter_*_amd64.deb
 
 format:
-	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	clang-format -i $(FORMATTED)
+
+# Fails, naming the places, when a source differs from what `make format` would make of it.
+format-check:
+	clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(NOGUI_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb x11-apps xauth fonts-dejavu-core fonts-dejavu-extra
-  tidy
+  tidy clang-format jq
   python3 gzip man-db desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--bench" ]]; then
