@@ -18,8 +18,7 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-void RunParsePipeline(ParseTables& tables, std::string_view priorityText,
-                      const StatusFn& status) {
+void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const StatusFn& status) {
     LoadReceiverLists(tables, status);
     ScanPicons(tables, status);
     const std::string priority = Trim(priorityText);

@@ -18,8 +18,7 @@ inline constexpr std::string_view kPrioritySpark = "Spark_Picon";
 
 // Reads the exports, scans the picon folders and runs the six passes in the order that the
 // priority text selects (none for an unknown text). Throws PiconError from the readers.
-void RunParsePipeline(ParseTables& tables, std::string_view priorityText,
-                      const StatusFn& status);
+void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const StatusFn& status);
 
 // The whole command. Returns the text the status bar shows at its end: the count line, or
 // the failure text (then the tables are emptied). A reader error propagates as PiconError

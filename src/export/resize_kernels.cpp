@@ -78,8 +78,8 @@ inline __m128i WeightedPairSse2(const uint8_t* in) {
 }  // namespace
 
 // Two pixels per step.
-int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
-                    int32_t width, float* sum) {
+int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+                    float* sum) {
     const __m128i zero = _mm_setzero_si128();
     int32_t x = 0;
     for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
@@ -131,8 +131,8 @@ __attribute__((target("avx2"))) int32_t SumRowsAvx2Unchecked(const uint8_t* in, 
 }  // namespace
 
 // Two pixels per step, in one register.
-int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
-                    int32_t width, float* sum) {
+int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+                    float* sum) {
     if (!HasAvx2Kernels()) return 0;
     return SumRowsAvx2Unchecked(in, stride, w, taps, width, sum);
 }
@@ -149,8 +149,8 @@ void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int
 
 // ---- averages across a row of sums --------------------------------------------------------
 
-void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t from,
-                           int32_t newWidth, uint8_t* out) {
+void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t from, int32_t newWidth,
+                           uint8_t* out) {
     // Values are never negative here, so adding a half and truncating rounds to nearest.
     auto toByte = [](float value) { return static_cast<uint8_t>(std::min(value + 0.5f, 255.0f)); };
     out += 4 * static_cast<size_t>(from);

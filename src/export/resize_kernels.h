@@ -34,10 +34,10 @@ void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int
 // the row and returns how many; the plain form does the pixels from `from` on.
 void SumRowsPlain(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t from,
                   int32_t width, float* sum);
-int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
-                    int32_t width, float* sum);
-int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps,
-                    int32_t width, float* sum);
+int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+                    float* sum);
+int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
+                    float* sum);
 
 // A whole target row of RGBA pixels from a row of SumRows sums: the colour is the
 // alpha-weighted average, so transparent pixels lend it nothing. A fully transparent pixel
@@ -45,8 +45,8 @@ int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t ta
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out);
 
 // The forms AverageRowAcross chooses from, as for SumRows.
-void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t from,
-                           int32_t newWidth, uint8_t* out);
+void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t from, int32_t newWidth,
+                           uint8_t* out);
 int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
                              uint8_t* out);
 

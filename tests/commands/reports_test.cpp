@@ -24,7 +24,7 @@ Ttp Tp(int32_t tpKey, uint8_t satKey, int32_t tsid, int32_t onid, int32_t freque
 }
 
 TChanel Channel(std::string provider, std::string name, uint8_t satKey, int32_t tpKey, int32_t sid,
-               std::string piconFile = "", bool duplicate = false, std::string note = "") {
+                std::string piconFile = "", bool duplicate = false, std::string note = "") {
     TChanel c;
     c.SatKey = satKey;
     c.TpKey = tpKey;
@@ -65,9 +65,9 @@ ParseTables SmallParse() {
     t.ChanelList = {
         Channel("ProvA", "Первый", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png"),
         Channel("ProvA", "Первый HD", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
-               true, kFull),
+                true, kFull),
         Channel("ProvB", "Другой", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true,
-               kOthers),
+                kOthers),
         Channel("ProvC", "Без пикона", 1, 11, 300),
         // tp_key 10 exists, but on satellite 1: the channel of satellite 2 has no transponder.
         Channel("", "Потерянный", 2, 10, -5),
@@ -75,11 +75,11 @@ ParseTables SmallParse() {
         Channel("ProvE", "Спорт", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg"),
         // Only the exact text with its comma marks a full duplicate.
         Channel("ProvE", "Спорт 2", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-               "Полный дубль самого себя"),
+                "Полный дубль самого себя"),
         Channel("ProvE", "Спорт 3", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-               "полный дубль самого себя, количество повторений канала 3"),
+                "полный дубль самого себя, количество повторений канала 3"),
         Channel("ProvE", "Спорт 4", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-               "note: Полный дубль самого себя, in the middle"),
+                "note: Полный дубль самого себя, in the middle"),
         // A note without the duplicate flag is listed by neither report.
         Channel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false, kFull),
     };

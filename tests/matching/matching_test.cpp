@@ -222,7 +222,8 @@ std::vector<PassCase> Cases() {
         // A holds a Spark picon, yet it shares the E2 keys of the channels served later.
         {"NoteCountsChannelsServedFromTheOtherFolder",
          AstraTps(),
-         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpH, 100, "B"), Channel(kSat, kTpH, 100, "C")},
+         {Channel(kSat, kTpV, 100, "A"), Channel(kSat, kTpH, 100, "B"),
+          Channel(kSat, kTpH, 100, "C")},
          {p},
          {sV},
          kSparkFirst,

@@ -55,7 +55,6 @@ class WindowBadInputTest : public QObject, WindowFixture {
     Q_OBJECT
 
 private:
-
     void Parse() {
         Click(window_.get(), "Button1");
         QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
@@ -70,10 +69,10 @@ private:
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(3, ".png")),
                   Bytes(png.substr(0, png.size() / 2)));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(4, ".png")), Junk(4096));
-        WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(5, ".png")),
-                  Bytes(test::PngSignature() + test::PngHeader(100000, 100000, 8, 6) +
-                        test::PngChunk("IDAT", test::PngImageData(1, 64)) +
-                        test::PngChunk("IEND", "")));
+        WriteFile(
+            Path(QStringLiteral("Spark_Picon/") + SparkName(5, ".png")),
+            Bytes(test::PngSignature() + test::PngHeader(100000, 100000, 8, 6) +
+                  test::PngChunk("IDAT", test::PngImageData(1, 64)) + test::PngChunk("IEND", "")));
         WriteFile(Path(QStringLiteral("Spark_Picon/") + SparkName(6, ".jpg")), Junk(3000));
 
         QVERIFY(QDir().mkpath(Path("to_Korvex")));

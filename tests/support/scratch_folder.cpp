@@ -20,8 +20,9 @@ ScratchFolder::ScratchFolder(std::string_view tag) {
             path_ = fs::canonical(candidate);
             return;
         }
-        if (error) throw std::runtime_error("cannot create " + candidate.string() + ": " +
-                                            error.message());
+        if (error)
+            throw std::runtime_error("cannot create " + candidate.string() + ": " +
+                                     error.message());
     }
     throw std::runtime_error("no free scratch folder name below " + base.string());
 }
