@@ -1,0 +1,76 @@
+# cmake -DSOURCES=<src folder> -DMAP=<architecture.md> -P CheckIncludeLayers.cmake
+#
+# Checks every #include "module/..." under SOURCES against the layer table of MAP: a row
+#   | <layer> | `module/` | what it holds | `a/`, `b/` or "everything below" |
+# says which modules `module/` may include. A module includes itself and the modules its row
+# names, and only modules of a lower layer; a folder of SOURCES without a row is an error, so
+# the map stays true when a module is added.
+cmake_minimum_required(VERSION 3.25)
+
+file(READ "${MAP}" map)
+string(REGEX MATCHALL "\n\\|[ ]*[0-9]+[ ]*\\|[ ]*`[a-z_]+/`[^\n]*" rows "${map}")
+if(NOT rows)
+  message(FATAL_ERROR "${MAP}: no layer table (rows like | 2 | `import/` | ... | ... |)")
+endif()
+
+set(modules "")
+foreach(row IN LISTS rows)
+  string(REGEX MATCH "\\|[ ]*([0-9]+)[ ]*\\|[ ]*`([a-z_]+)/`[^|]*\\|[^|]*\\|([^|]*)\\|" cells "${row}")
+  if(NOT cells)
+    message(FATAL_ERROR "${MAP}: a layer row needs four cells: ${row}")
+  endif()
+  set(module ${CMAKE_MATCH_2})
+  set(layer_${module} ${CMAKE_MATCH_1})
+  set(allowed "${CMAKE_MATCH_3}")
+  list(APPEND modules ${module})
+  if(allowed MATCHES "everything below")
+    set(below_${module} TRUE)
+  else()
+    set(below_${module} FALSE)
+    string(REGEX MATCHALL "`[a-z_]+/`" names "${allowed}")
+    set(may_${module} "")
+    foreach(name IN LISTS names)
+      string(REGEX REPLACE "`([a-z_]+)/`" "\\1" name "${name}")
+      list(APPEND may_${module} ${name})
+    endforeach()
+  endif()
+endforeach()
+
+set(problems "")
+file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCES}" "${SOURCES}/*")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${SOURCES}/${folder}" AND NOT folder IN_LIST modules)
+    list(APPEND problems "${folder}/ is not in the layer table of ${MAP}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCES}" "${SOURCES}/*.h" "${SOURCES}/*.cpp")
+list(SORT files)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[a-z_]+" module "${file}")
+  if(NOT module IN_LIST modules)
+    continue()  # reported above
+  endif()
+  file(STRINGS "${SOURCES}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z_]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"(([a-z_]+)/[^\"]*)\".*" "\\1;\\2" parts "${line}")
+    list(GET parts 0 header)
+    list(GET parts 1 target)
+    if(target STREQUAL module OR NOT target IN_LIST modules)
+      continue()  # its own headers, or a generated one such as ui_*.h
+    endif()
+    if(NOT layer_${target} LESS layer_${module})
+      list(APPEND problems "${file} includes ${header}: ${target}/ (layer ${layer_${target}}) is not below ${module}/ (layer ${layer_${module}})")
+    elseif(NOT below_${module} AND NOT target IN_LIST may_${module})
+      string(REPLACE ";" "/, " may "${may_${module}}")
+      list(APPEND problems "${file} includes ${header}: ${module}/ may include only ${may}/")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Includes against the layers of ${MAP}:\n  ${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files keep to the layers of ${MAP}")
