@@ -156,6 +156,23 @@ const std::vector<Picon> kPicons = {
     {Scheme::Spark, 4, 2, 8002, "Astra Service", Picture::Jpeg, 204, 126},
 };
 
+// SNP_Picon/: picons named by channel name, in both styles of the public packs, for channels
+// that no key picon fits. The names are the file names without extension.
+struct NamePicon {
+    const char* fileStem;
+    const char* label;
+    Picture picture;
+};
+
+const std::vector<NamePicon> kNamePicons = {
+    {"kanalsieben", "Kanal Sieben", Picture::PngRgba},     // ASCII style, Latin
+    {"reise tv", "Reise TV", Picture::PngPalette},         // UTF-8 style, Latin
+    {"kinokhit", "Кино Хит", Picture::Jpeg},               // ASCII style, х as kh
+    {"наука и жизнь", "Наука и жизнь", Picture::PngRgba},  // UTF-8 style, Cyrillic
+    {"domashnijuyut", "Домашний уют", Picture::PngRgba},   // ASCII style, й as j, ю as yu
+    {"zdorove", "Здоровье", Picture::Jpeg},                // ASCII style, ь left out
+};
+
 const QRgb kPlateColours[] = {0x1565C0, 0xC62828, 0x2E7D32, 0x6A1B9A, 0xEF6C00, 0x00838F,
                               0xAD1457, 0x4E342E, 0x283593, 0x558B2F, 0x37474F, 0x00695C};
 
@@ -398,7 +415,7 @@ void PrepareFolder(const fs::path& folder) {
                                      kMarkerName + "); refusing to overwrite it");
         }
     }
-    for (const char* sub : {"from_Korvex", "E2_Picon", "Spark_Picon", "to_Korvex"}) {
+    for (const char* sub : {"from_Korvex", "E2_Picon", "Spark_Picon", "SNP_Picon", "to_Korvex"}) {
         const fs::path path = folder / sub;
         fs::create_directories(path, error);
         if (error) {
@@ -431,6 +448,13 @@ void WriteDemoFolder(const fs::path& folder) {
         const std::string name =
             (e2 ? E2Name(picon, sat, tp) : SparkName(picon, sat, tp)) + extension;
         WriteFile(folder / (e2 ? "E2_Picon" : "Spark_Picon") / name,
+                  std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    for (const NamePicon& named : kNamePicons) {
+        const QColor colour(kPlateColours[colourIndex++ % std::size(kPlateColours)]);
+        Picon picon{Scheme::E2, 0, 0, 0, named.label, named.picture, 220, 132};
+        const auto [extension, bytes] = MakePicture(picon, colour);
+        WriteFile(folder / "SNP_Picon" / (std::string(named.fileStem) + extension),
                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     }
 }

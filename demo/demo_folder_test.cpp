@@ -53,7 +53,8 @@ TEST_F(DemoFolderTest, ParsesWithBothPrioritiesIntoTheSameCounts) {
     for (const char* priority : {"E2 <=> Spark", "E2_Picon"}) {
         SCOPED_TRACE(priority);
         const picon::ParseTables tables = Parse(priority);
-        EXPECT_EQ(lastLine_, "Найдено пиконов: 26 из 36, каналов без пикона 10.");
+        EXPECT_EQ(lastLine_, "Найдено пиконов: 32 из 36, каналов без пикона 4.");
+        EXPECT_EQ(tables.NamePiconList.size(), 6u);
         EXPECT_TRUE(tables.Parsed);
         EXPECT_EQ(tables.TpList.size(), 10u);  // the unused satellite's transponders stay out
         EXPECT_EQ(tables.SatLongitudeList, (std::vector<int32_t>{192, 130, 360}));
@@ -62,13 +63,21 @@ TEST_F(DemoFolderTest, ParsesWithBothPrioritiesIntoTheSameCounts) {
     }
 }
 
+// The picons found by name are extra: without SNP_Picon/ the keys find what they always did.
+TEST_F(DemoFolderTest, WithoutTheNameFolderOnlyTheKeyPiconsCount) {
+    fs::remove_all(folder_ / "SNP_Picon");
+    const picon::ParseTables tables = Parse("E2 <=> Spark");
+    EXPECT_EQ(lastLine_, "Найдено пиконов: 26 из 36, каналов без пикона 10.");
+    EXPECT_FALSE(tables.NamePiconFolder);
+}
+
 TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
     // Channel number (1-based) to the folder of its picon with the start-up priority, Spark
     // first; the E2-first priority differs for the two channels that have both.
     const std::map<int, std::string> sparkFirst = {
         {1, "E2_Picon"},
         {2, "E2_Picon"},
-        {3, ""},
+        {3, "SNP_Picon"},
         {4, "E2_Picon"},
         {5, "E2_Picon"},
         {6, "E2_Picon"},
@@ -77,7 +86,7 @@ TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
         {9, "E2_Picon"},
         {10, ""},
         {11, "Spark_Picon"},
-        {12, ""},
+        {12, "SNP_Picon"},
         {13, "Spark_Picon"},
         {14, "E2_Picon"},
         {15, "E2_Picon"},
@@ -93,12 +102,12 @@ TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
         {25, "E2_Picon"},
         {26, "Spark_Picon"},
         {27, "E2_Picon"},
-        {28, ""},
-        {29, ""},
+        {28, "SNP_Picon"},
+        {29, "SNP_Picon"},
         {30, "Spark_Picon"},
         {31, "E2_Picon"},
-        {32, ""},
-        {33, ""},
+        {32, "SNP_Picon"},
+        {33, "SNP_Picon"},
         {34, "Spark_Picon"},
         {35, ""},
         {36, "E2_Picon"},

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libpng-dev libjpeg62-turbo-dev zlib1g-dev libdeflate-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev libdeflate-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-translations-l10n
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

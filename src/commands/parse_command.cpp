@@ -5,6 +5,7 @@
 
 #include "import/receiver_lists.h"
 #include "matching/matching.h"
+#include "matching/name_pass.h"
 #include "picons/picon_scan.h"
 
 namespace picon {
@@ -27,6 +28,11 @@ void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const 
     }
     if (priority == kPrioritySpark || priority == kPriorityDefault) {
         for (uint8_t pass : {5, 6, 1, 2, 3, 4}) MatchPass(tables, pass);
+    }
+    // Names are the weaker evidence: they serve only the channels no key gave a picon, and
+    // only when the priority asks for matching at all.
+    if (priority == kPriorityE2 || priority == kPrioritySpark || priority == kPriorityDefault) {
+        NamePass(tables);
     }
 }
 

@@ -14,6 +14,10 @@ void PiconCounts(const ParseTables& t, std::vector<std::string>& lines) {
                     std::to_string(t.E2PiconList.size()));
     lines.push_back("Количество пиконов в папке \"Spark_Picon\": " +
                     std::to_string(t.SparkPiconList.size()));
+    if (t.NamePiconFolder) {
+        lines.push_back("Количество пиконов в папке \"SNP_Picon\": " +
+                        std::to_string(t.NamePiconList.size()));
+    }
 }
 
 void UnusedPicons(const ParseTables& t, std::vector<std::string>& lines) {
@@ -22,6 +26,9 @@ void UnusedPicons(const ParseTables& t, std::vector<std::string>& lines) {
         if (!p.Used) lines.push_back(p.FileName);
     }
     for (const TSparkPicon& p : t.SparkPiconList) {
+        if (!p.Used) lines.push_back(p.FileName);
+    }
+    for (const TNamePicon& p : t.NamePiconList) {
         if (!p.Used) lines.push_back(p.FileName);
     }
 }

@@ -36,6 +36,20 @@ std::string DuplicateNoteText::Text() const {
     return text;
 }
 
+std::string NameDuplicateNote(std::string_view name, const std::vector<std::string_view>& sharing) {
+    std::string text;
+    text.append(kDuplicateListHead);
+    text.push_back('"');
+    text.append(name);
+    text.push_back('"');
+    text.append(kNameDuplicateListMiddle);
+    for (std::string_view other : sharing) {
+        text.append(other);
+        text.push_back('|');
+    }
+    return text;
+}
+
 namespace {
 
 // Walks the channels holding a picon in table order; keysEqual decides on the candidate's

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables/parse_tables.h"
 
@@ -32,6 +33,13 @@ std::string SparkDuplicateNote(const ParseTables& tables, int32_t Position, int3
 // Two names belong to the same channel when the longer one contains the shorter one. An empty
 // name is related to no name.
 bool NamesRelated(std::string_view candidate, std::string_view name);
+
+inline constexpr std::string_view kNameDuplicateListMiddle = " каналы ДУБЛИ по имени: ";
+
+// Note for a channel that shares a picon found by channel name: the channels that took the
+// picon by name before it, each followed by "|". Never the full-duplicate text, since
+// channels of one name are the very ones that share by name.
+std::string NameDuplicateNote(std::string_view name, const std::vector<std::string_view>& sharing);
 
 // Gathers the sharing channels of one note in ChanelList order and gives its text.
 class DuplicateNoteText {

@@ -95,17 +95,17 @@ private:
     std::vector<int32_t> values_;
 };
 
-// Reads every name as it comes from the listing, while it is at hand, and drops picons of
-// satellites out of use at once; only the kept ones are ordered and given their path.
+// Reads every name as it comes from the listing, while it is at hand, and drops the picons
+// `parse` does not keep (those of satellites out of use) at once; only the kept ones are
+// ordered and given their path.
 template <class Record, class Parse>
 void ScanInto(std::vector<Record>& table, const fs::path& folder, const std::string& prefix,
-              const LongitudeSet& longitudes, Parse parse) {
+              Parse parse) {
     std::vector<Record> found;
     Listing listing;
     FolderListing folderFiles(folder);
     for (std::string_view name; folderFiles.Next(name);) {
-        parse(name, found.emplace_back());
-        if (!longitudes.Contains(found.back().Position)) {
+        if (!parse(name, found.emplace_back())) {
             found.pop_back();
             continue;
         }
@@ -143,13 +143,37 @@ void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind
         prefix += static_cast<char>(fs::path::preferred_separator);
     }
     const LongitudeSet longitudes(tables.SatLongitudeList);
-    if (kind == PiconKind::E2) {
-        ScanInto(tables.E2PiconList, resolved, prefix, longitudes,
-                 [](std::string_view n, Te2Picon& r) { ParseE2PiconName(n, r); });
-    } else {
-        ScanInto(tables.SparkPiconList, resolved, prefix, longitudes,
-                 [](std::string_view n, TSparkPicon& r) { ParseSparkPiconName(n, r); });
+    switch (kind) {
+        case PiconKind::E2:
+            ScanInto(tables.E2PiconList, resolved, prefix, [&](std::string_view n, Te2Picon& r) {
+                ParseE2PiconName(n, r);
+                return longitudes.Contains(r.Position);
+            });
+            break;
+        case PiconKind::Spark:
+            ScanInto(tables.SparkPiconList, resolved, prefix,
+                     [&](std::string_view n, TSparkPicon& r) {
+                         ParseSparkPiconName(n, r);
+                         return longitudes.Contains(r.Position);
+                     });
+            break;
+        case PiconKind::Name:
+            // A name says nothing of a satellite; only the pictures the export can read count.
+            ScanInto(tables.NamePiconList, resolved, prefix,
+                     [](std::string_view n, TNamePicon&) { return !NamePiconStem(n).empty(); });
+            break;
     }
+}
+
+std::string_view NamePiconStem(std::string_view fileName) {
+    const size_t dot = fileName.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    std::string extension(fileName.substr(dot + 1));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (extension != "png" && extension != "jpg" && extension != "jpeg") return {};
+    return fileName.substr(0, dot);
 }
 
 void ScanPicons(ParseTables& tables, const StatusFn& status) {
@@ -158,6 +182,14 @@ void ScanPicons(ParseTables& tables, const StatusFn& status) {
     ScanPiconFolder(tables, base / "E2_Picon", PiconKind::E2);
     status("Поиск пиконов в директории \"Spark_Picon\"");
     ScanPiconFolder(tables, base / "Spark_Picon", PiconKind::Spark);
+    // The folder of picons named by channel name is optional; without it the parse says
+    // and does exactly what it always did.
+    std::error_code ec;
+    if (fs::is_directory(base / "SNP_Picon", ec)) {
+        tables.NamePiconFolder = true;
+        status("Поиск пиконов в директории \"SNP_Picon\"");
+        ScanPiconFolder(tables, base / "SNP_Picon", PiconKind::Name);
+    }
     status("Парсинг окончен");
 }
 

@@ -226,5 +226,25 @@ TEST(ShowReport, Report5IsOneLinePerChanelThenTheSkippedChoices) {
     EXPECT_EQ(ShowReport(t, 5), withSkipped);
 }
 
+// Without SNP_Picon/ the reports are as they always were; with it, report 0 counts its
+// picons and report 1 lists those no channel took.
+TEST(ShowReport, NameFolderJoinsReports0And1OnlyWhenItExists) {
+    ParseTables t = SmallParse();
+    const Lines report0 = ShowReport(t, 0);
+    const Lines report1 = ShowReport(t, 1);
+    TNamePicon used, unused;
+    used.FileName = "/w/SNP_Picon/первый.png";
+    used.Used = true;
+    unused.FileName = "/w/SNP_Picon/nobody.png";
+    t.NamePiconList = {used, unused};
+    t.NamePiconFolder = true;
+    Lines want0 = report0;
+    want0.push_back("Количество пиконов в папке \"SNP_Picon\": 2");
+    EXPECT_EQ(ShowReport(t, 0), want0);
+    Lines want1 = report1;
+    want1.push_back("/w/SNP_Picon/nobody.png");
+    EXPECT_EQ(ShowReport(t, 1), want1);
+}
+
 }  // namespace
 }  // namespace picon

@@ -237,6 +237,7 @@ TEST_F(PiconScan, BothFoldersMissingLeaveTheTablesEmpty) {
 
     EXPECT_TRUE(tables_.E2PiconList.empty());
     EXPECT_TRUE(tables_.SparkPiconList.empty());
+    EXPECT_FALSE(tables_.NamePiconFolder);
     EXPECT_EQ(texts, (std::vector<std::string>{"Поиск пиконов в директории \"E2_Picon\"",
                                                "Поиск пиконов в директории \"Spark_Picon\"",
                                                "Парсинг окончен"}));
@@ -248,6 +249,43 @@ TEST(IsLongitudeListed, MatchesAnyElementOfTheList) {
     tables.SatLongitudeList = {192, -50, 130, 192};
     for (int32_t listed : {192, -50, 130}) EXPECT_TRUE(IsLongitudeListed(tables, listed));
     for (int32_t unlisted : {0, 191, 50, -192}) EXPECT_FALSE(IsLongitudeListed(tables, unlisted));
+}
+
+// SNP_Picon/ is scanned only when it exists, for every picture whatever its name says of
+// satellites, and says so in its own status text.
+TEST_F(PiconScan, NameFolderWhenPresentKeepsEveryPngAndJpeg) {
+    const fs::path snp = Folder("SNP_Picon");
+    for (const char* name : {"daserstehd.png", "первый канал.JPG", "arte.jpeg", "notes.txt", "png",
+                             ".hidden.png", "b.gif", "1_0_1_1B1C_3EF_1_C02F29_0_0_0.png"})
+        Touch(snp / name);
+    fs::create_directories(snp / "folder.png");
+    tables_.SatLongitudeList = {};
+    tables_.BaseDir = root_.string() + "/";
+    std::vector<std::string> texts;
+
+    ScanPicons(tables_, [&texts](const std::string& text) { texts.push_back(text); });
+
+    std::vector<std::string> names;
+    for (const TNamePicon& p : tables_.NamePiconList) names.push_back(p.FileName);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         Path("SNP_Picon", "1_0_1_1B1C_3EF_1_C02F29_0_0_0.png"),
+                         Path("SNP_Picon", "arte.jpeg"), Path("SNP_Picon", "daserstehd.png"),
+                         Path("SNP_Picon", "первый канал.JPG")}));
+    EXPECT_TRUE(tables_.NamePiconFolder);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Поиск пиконов в директории \"E2_Picon\"",
+                                               "Поиск пиконов в директории \"Spark_Picon\"",
+                                               "Поиск пиконов в директории \"SNP_Picon\"",
+                                               "Парсинг окончен"}));
+    EXPECT_FALSE(ParseTables{}.NamePiconFolder);
+}
+
+TEST(NamePiconStem, TheNameWithoutAPictureExtension) {
+    EXPECT_EQ(NamePiconStem("das erste.png"), "das erste");
+    EXPECT_EQ(NamePiconStem("a.b.JPEG"), "a.b");
+    EXPECT_EQ(NamePiconStem("x.Jpg"), "x");
+    EXPECT_EQ(NamePiconStem("x.gif"), "");
+    EXPECT_EQ(NamePiconStem(".png"), "");
+    EXPECT_EQ(NamePiconStem("png"), "");
 }
 
 }  // namespace

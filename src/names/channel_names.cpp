@@ -1,0 +1,272 @@
+#include "names/channel_names.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+namespace picon {
+
+namespace {
+
+// The readings picon packs use where ICU's Any-Latin gives a scholarly one (ж as z, щ as s)
+// or only one of several in use.
+const std::vector<CyrillicReading> kCyrillicReadings = {
+    {U'й', {"j", "y", "i"}},
+    {U'х', {"h", "kh", "x"}},
+    {U'ц', {"c", "ts", "tz"}},
+    {U'ы', {"y", "i"}},
+    {U'щ', {"sch", "shch"}},
+    {U'ё', {"e", "yo", "jo"}},
+    {U'ж', {"zh", "j"}},
+    {U'ч', {"ch"}},
+    {U'ш', {"sh"}},
+    {U'ю', {"yu", "ju", "iu"}},
+    {U'я', {"ya", "ja", "ia"}},
+    {U'ъ', {""}},
+    {U'ь', {""}},
+    {U'э', {"e"}},
+    {U'є', {"ye", "je", "e"}},
+    {U'ї', {"yi", "ji", "i"}},
+};
+
+const CyrillicReading* FindCyrillic(char32_t letter) {
+    for (const CyrillicReading& r : kCyrillicReadings) {
+        if (r.letter == letter) return &r;
+    }
+    return nullptr;
+}
+
+bool IsAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// Characters a file name cannot hold on Windows, which the UTF-8 style therefore leaves out.
+bool IsLeftOutOfFileNames(UChar32 c) {
+    switch (c) {
+        case '\\':
+        case '/':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|':
+            return true;
+        default:
+            return u_iscntrl(c) != 0;
+    }
+}
+
+std::string Utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+void AppendFixed(AsciiPieces& pieces, std::string_view text) {
+    if (text.empty()) return;
+    if (pieces.empty() || pieces.back().size() != 1) pieces.push_back({std::string()});
+    pieces.back().front() += text;
+}
+
+}  // namespace
+
+std::span<const CyrillicReading> CyrillicReadings() { return kCyrillicReadings; }
+
+struct NameKeys::Icu {
+    const icu::Normalizer2* fold = nullptr;
+    std::unique_ptr<icu::Transliterator> latin;
+
+    icu::UnicodeString Fold(std::string_view text) const {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
+            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        icu::UnicodeString folded = fold->normalize(source, status);
+        // Normalising a valid string fails only when memory runs out.
+        if (U_FAILURE(status)) throw std::bad_alloc();
+        return folded;
+    }
+};
+
+NameKeys::NameKeys() : icu_(std::make_unique<Icu>()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu_->fold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("ICU NFKC_Casefold: ") + u_errorName(status));
+    }
+    icu_->latin.reset(
+        icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    if (U_FAILURE(status) || !icu_->latin) {
+        throw std::runtime_error(std::string("ICU Any-Latin; Latin-ASCII: ") + u_errorName(status));
+    }
+}
+
+NameKeys::~NameKeys() = default;
+
+std::string NameKeys::FileKey(std::string_view stem) const {
+    // Most file names are ASCII, where the normal form only lowers the case.
+    if (std::all_of(stem.begin(), stem.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string key(stem);
+        for (char& c : key) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return key;
+    }
+    return Utf8(icu_->Fold(stem));
+}
+
+std::string NameKeys::Utf8Key(std::string_view name) const {
+    const icu::UnicodeString folded = icu_->Fold(name);
+    icu::UnicodeString kept;
+    for (int32_t i = 0; i < folded.length();) {
+        const UChar32 c = folded.char32At(i);
+        i += U16_LENGTH(c);
+        if (!IsLeftOutOfFileNames(c)) kept.append(c);
+    }
+    int32_t begin = 0, end = kept.length();
+    while (begin < end && u_isUWhiteSpace(kept.char32At(begin)))
+        begin += U16_LENGTH(kept.char32At(begin));
+    while (end > begin && u_isUWhiteSpace(kept.char32At(end - 1))) {
+        end -= U16_LENGTH(kept.char32At(end - 1));
+    }
+    return Utf8(kept.tempSubStringBetween(begin, end));
+}
+
+AsciiPieces NameKeys::AsciiKey(std::string_view name) const {
+    const icu::UnicodeString folded = icu_->Fold(name);
+    AsciiPieces pieces;
+    for (int32_t i = 0; i < folded.length();) {
+        const UChar32 c = folded.char32At(i);
+        i += U16_LENGTH(c);
+        if (c < 0x80) {
+            const char ascii = static_cast<char>(c);
+            if (IsAsciiKeyChar(ascii)) {
+                AppendFixed(pieces, std::string_view(&ascii, 1));
+            } else if (ascii == '&') {
+                AppendFixed(pieces, "and");
+            } else if (ascii == '+') {
+                AppendFixed(pieces, "plus");
+            } else if (ascii == '*') {
+                AppendFixed(pieces, "star");
+            }
+            continue;
+        }
+        if (const CyrillicReading* r = FindCyrillic(static_cast<char32_t>(c))) {
+            if (r->readings.size() == 1) {
+                AppendFixed(pieces, r->readings.front());
+            } else {
+                pieces.emplace_back(r->readings.begin(), r->readings.end());
+            }
+            continue;
+        }
+        auto [it, added] = latin_.try_emplace(static_cast<char32_t>(c));
+        if (added) {
+            icu::UnicodeString one(c);
+            icu_->latin->transliterate(one);
+            for (char ch : Utf8(one)) {
+                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+                if (IsAsciiKeyChar(ch)) it->second += ch;
+            }
+        }
+        AppendFixed(pieces, it->second);
+    }
+    return pieces;
+}
+
+std::string WithoutQualityWord(std::string_view name) {
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    size_t end = name.size();
+    while (end > 0 && isBlank(name[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && !isBlank(name[start - 1])) --start;
+    std::string word(name.substr(start, end - start));
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (word != "hd" && word != "sd" && word != "uhd" && word != "fhd" && word != "4k") return {};
+    size_t rest = start;
+    while (rest > 0 && isBlank(name[rest - 1])) --rest;
+    size_t begin = 0;
+    while (begin < rest && isBlank(name[begin])) ++begin;
+    return std::string(name.substr(begin, rest - begin));
+}
+
+std::vector<std::string> AllReadings(const AsciiPieces& pieces, size_t limit) {
+    std::vector<std::string> readings{std::string()};
+    for (const std::vector<std::string>& piece : pieces) {
+        std::vector<std::string> next;
+        for (const std::string& head : readings) {
+            for (const std::string& choice : piece) {
+                if (next.size() == limit) break;
+                next.push_back(head + choice);
+            }
+        }
+        readings = std::move(next);
+    }
+    return readings;
+}
+
+NameIndex::NameIndex(std::vector<std::string> keys) {
+    entries_.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        // A file whose name gives no key matches no channel.
+        if (!keys[i].empty()) entries_.emplace_back(std::move(keys[i]), static_cast<int32_t>(i));
+    }
+    std::sort(entries_.begin(), entries_.end());
+}
+
+int32_t NameIndex::Find(std::string_view key) const {
+    if (key.empty()) return -1;
+    auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), key,
+        [](const std::pair<std::string, int32_t>& e, std::string_view k) { return e.first < k; });
+    return it != entries_.end() && it->first == key ? it->second : -1;
+}
+
+NameIndex::Range NameIndex::Narrow(Range range, std::string_view prefix) const {
+    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(range.first);
+    const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(range.second);
+    // Keys that start with `prefix` sit together, after every key that sorts below it.
+    auto below = [&prefix](const std::pair<std::string, int32_t>& e) {
+        return std::string_view(e.first).substr(0, prefix.size()) < prefix;
+    };
+    auto within = [&prefix](const std::pair<std::string, int32_t>& e) {
+        return std::string_view(e.first).substr(0, prefix.size()) <= prefix;
+    };
+    const auto lo = std::partition_point(first, last, below);
+    const auto hi = std::partition_point(lo, last, within);
+    return {static_cast<size_t>(lo - entries_.begin()), static_cast<size_t>(hi - entries_.begin())};
+}
+
+int32_t NameIndex::Search(const AsciiPieces& pieces, size_t piece, std::string& prefix,
+                          Range range) const {
+    if (piece == pieces.size()) {
+        // The key equal to the prefix sorts first among those that start with it.
+        if (prefix.empty() || range.first == range.second) return -1;
+        const auto& e = entries_[range.first];
+        return e.first == prefix ? e.second : -1;
+    }
+    const size_t kept = prefix.size();
+    for (const std::string& choice : pieces[piece]) {
+        prefix += choice;
+        const Range narrowed = Narrow(range, prefix);
+        if (narrowed.first != narrowed.second) {
+            const int32_t found = Search(pieces, piece + 1, prefix, narrowed);
+            if (found >= 0) return found;
+        }
+        prefix.resize(kept);
+    }
+    return -1;
+}
+
+int32_t NameIndex::Find(const AsciiPieces& pieces) const {
+    std::string prefix;
+    return Search(pieces, 0, prefix, {0, entries_.size()});
+}
+
+}  // namespace picon

@@ -1,0 +1,83 @@
+#pragma once
+// Keys that join a channel's name to a picon file named by channel name, in the two styles
+// the public "service name" picon packs use:
+// - ASCII: the name read in Latin letters, lower case, "&" as "and", "+" as "plus", "*" as
+//   "star", every character but a-z and 0-9 dropped ("Das Erste HD" -> daserstehd);
+// - UTF-8: the name without \ / : * ? " < > | and control characters, trimmed and lower-cased
+//   ("Первый канал" -> первый канал).
+// Both sides are brought to one Unicode normal form with case folding (NFKC_Casefold), so a
+// file name written decomposed matches a name written composed.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace picon {
+
+// A Cyrillic letter that picon packs write in Latin in more than one way, the first reading
+// being the most common. Letters not listed are read as ICU's Any-Latin reads them.
+struct CyrillicReading {
+    char32_t letter;  // the lower-case letter
+    std::vector<std::string_view> readings;
+};
+std::span<const CyrillicReading> CyrillicReadings();
+
+// One reading of a name in ASCII style, as a chain of pieces: a letter with several common
+// readings is a piece with several choices, and every reading of the name takes one choice
+// of each piece.
+using AsciiPieces = std::vector<std::vector<std::string>>;
+
+// The name without a trailing quality word (HD, SD, UHD, FHD, 4K, in any case, separated by a
+// blank), trimmed; empty when the name ends in no such word or is nothing else.
+std::string WithoutQualityWord(std::string_view name);
+
+// Makes the keys. Holds ICU's transliterator and remembers how it read each character, so
+// one maker serves a whole parse; not for use by two threads at once.
+class NameKeys {
+public:
+    NameKeys();
+    ~NameKeys();
+    NameKeys(const NameKeys&) = delete;
+    NameKeys& operator=(const NameKeys&) = delete;
+
+    // The key of a picon file: its name without the extension, in the common normal form.
+    std::string FileKey(std::string_view stem) const;
+    // The channel name in UTF-8 style, in the common normal form; empty when nothing is left.
+    std::string Utf8Key(std::string_view name) const;
+    // The channel name in ASCII style, every common reading of it.
+    AsciiPieces AsciiKey(std::string_view name) const;
+
+private:
+    struct Icu;
+    std::unique_ptr<Icu> icu_;
+    mutable std::unordered_map<char32_t, std::string> latin_;  // ICU's reading of a character
+};
+
+// The readings of `pieces` as whole texts, in the order of the choices; at most `limit`.
+std::vector<std::string> AllReadings(const AsciiPieces& pieces, size_t limit = 1000);
+
+// The file keys of a picon folder, searchable by key and by any reading of AsciiPieces.
+class NameIndex {
+public:
+    // keys[i] is the key of picon i; of several picons with one key the first counts.
+    explicit NameIndex(std::vector<std::string> keys);
+
+    // The picon whose key is `key`, or -1.
+    int32_t Find(std::string_view key) const;
+    // The picon whose key is one reading of `pieces`, trying the choices in order, or -1.
+    int32_t Find(const AsciiPieces& pieces) const;
+
+private:
+    using Range = std::pair<size_t, size_t>;
+    int32_t Search(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range) const;
+    Range Narrow(Range range, std::string_view prefix) const;
+
+    std::vector<std::pair<std::string, int32_t>> entries_;  // sorted by key, then picon
+};
+
+}  // namespace picon

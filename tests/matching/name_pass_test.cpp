@@ -1,0 +1,171 @@
+#include "matching/name_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "matching/matching.h"
+#include "matching_fixtures.h"
+
+namespace picon {
+namespace {
+
+using namespace fixtures;
+
+TNamePicon NamePicon(std::string file) {
+    TNamePicon p;
+    p.FileName = "/w/SNP_Picon/" + std::move(file);
+    return p;
+}
+
+struct Want {
+    std::string file;  // in SNP_Picon/, empty: no picon
+    TPiconHow how;
+    std::string note;
+};
+
+struct NameCase {
+    std::string name;
+    std::vector<std::string> channels;
+    std::vector<std::string> files;
+    std::vector<Want> want;
+};
+
+constexpr TPiconHow kAscii{PiconRule::Name, false, NameStyle::Ascii};
+constexpr TPiconHow kUtf8{PiconRule::Name, false, NameStyle::Utf8};
+constexpr TPiconHow kAsciiShorter{PiconRule::Name, false, NameStyle::Ascii, true};
+constexpr TPiconHow kUtf8Shorter{PiconRule::Name, false, NameStyle::Utf8, true};
+constexpr TPiconHow kNone{};
+
+TPiconHow Shared(TPiconHow how) {
+    how.Shared = true;
+    return how;
+}
+
+std::vector<NameCase> Cases() {
+    return {
+        {"BothStylesLatinAndCyrillic",
+         {"Das Erste HD", "Sky Sport 1", "Первый канал", "Россия 24", "Télé Lumière", "A&E",
+          "Canal+", "TV*"},
+         {"daserstehd.png", "skysport1.jpg", "первый канал.png", "rossija24.jpeg",
+          "telelumiere.png", "aande.png", "canalplus.png", "tvstar.png"},
+         {{"daserstehd.png", kAscii, ""},
+          {"skysport1.jpg", kAscii, ""},
+          {"первый канал.png", kUtf8, ""},
+          {"rossija24.jpeg", kAscii, ""},
+          {"telelumiere.png", kAscii, ""},
+          {"aande.png", kAscii, ""},
+          {"canalplus.png", kAscii, ""},
+          {"tvstar.png", kAscii, ""}}},
+        {"CyrillicReadingsOfThePacks",
+         {"Пятница", "Хит FM", "Щит", "Ёлка", "Объектив", "Карусель", "Мир"},
+         {"pjatnitsa.png", "khitfm.png", "shchit.png", "yolka.png", "obektiv.png", "karusel.png",
+          "mip.png"},
+         {{"pjatnitsa.png", kAscii, ""},
+          {"khitfm.png", kAscii, ""},
+          {"shchit.png", kAscii, ""},
+          {"yolka.png", kAscii, ""},
+          {"obektiv.png", kAscii, ""},
+          {"karusel.png", kAscii, ""},
+          {"", kNone, ""}}},
+        {"CaseBlanksAndPunctuationDoNotMatter",
+         {"BBC ONE", "bbc one", " N-TV ", "Канал: \"Ю\""},
+         {"BBCOne.PNG", "ntv.png", "канал ю.png"},
+         {{"BBCOne.PNG", kAscii, ""},
+          {"BBCOne.PNG", Shared(kAscii), "Для канала \"bbc one\" каналы ДУБЛИ по имени: BBC ONE|"},
+          {"ntv.png", kAscii, ""},
+          {"канал ю.png", kUtf8, ""}}},
+        {"QualityWordDroppedOnlyWhenTheFullNameHasNoPicon",
+         {"ProSieben HD", "Das Erste HD", "Das Erste", "Первый канал 4K", "Eurosport"},
+         {"prosieben.png", "daserste.png", "daserstehd.png", "первый канал.jpg"},
+         {{"prosieben.png", kAsciiShorter, ""},
+          {"daserstehd.png", kAscii, ""},
+          {"daserste.png", kAscii, ""},
+          {"первый канал.jpg", kUtf8Shorter, ""},
+          {"", kNone, ""}}},
+        {"SameNameSharesAndLaterOnesListTheEarlier",
+         {"Спорт", "Спорт", "Спорт HD", "Другой"},
+         {"sport.png"},
+         {{"sport.png", kAscii, ""},
+          {"sport.png", Shared(kAscii), "Для канала \"Спорт\" каналы ДУБЛИ по имени: Спорт|"},
+          {"sport.png", Shared(kAsciiShorter),
+           "Для канала \"Спорт HD\" каналы ДУБЛИ по имени: Спорт|Спорт|"},
+          {"", kNone, ""}}},
+        // "é" written as e and a combining accent in the file, as one character in the name.
+        {"DecomposedAndComposedNamesMatch",
+         {"Télé", "ЁЛКА"},
+         {"te\xCC\x81le\xCC\x81.png", "\xD0\xB5\xCC\x88лка.png"},
+         {{"te\xCC\x81le\xCC\x81.png", kUtf8, ""}, {"\xD0\xB5\xCC\x88лка.png", kUtf8, ""}}},
+        {"OfTwoFilesWithOneKeyTheFirstListed",
+         {"Arte"},
+         {"arte.jpg", "ARTE.png"},
+         {{"arte.jpg", kAscii, ""}}},
+    };
+}
+
+class NamePassCase : public testing::TestWithParam<NameCase> {};
+
+TEST_P(NamePassCase, GivesThePiconsOfTheName) {
+    const NameCase& c = GetParam();
+    ParseTables t;
+    t.TpList = AstraTps();
+    for (const std::string& name : c.channels) t.ChanelList.push_back(Channel(kSat, kTpV, 1, name));
+    for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
+    NamePass(t);
+    ASSERT_EQ(t.ChanelList.size(), c.want.size());
+    for (size_t i = 0; i < c.want.size(); ++i) {
+        SCOPED_TRACE(t.ChanelList[i].Name);
+        const TChanel& got = t.ChanelList[i];
+        const Want& want = c.want[i];
+        EXPECT_EQ(got.PiconFile, want.file.empty() ? "" : "/w/SNP_Picon/" + want.file);
+        EXPECT_EQ(got.HasPicon, !want.file.empty());
+        EXPECT_EQ(got.How.Rule, want.how.Rule);
+        EXPECT_EQ(got.How.Shared, want.how.Shared);
+        EXPECT_EQ(got.How.WithoutQuality, want.how.WithoutQuality);
+        if (want.how.Rule == PiconRule::Name) {
+            EXPECT_EQ(got.How.Style, want.how.Style);
+        }
+        EXPECT_EQ(got.IsDuplicate, want.how.Shared);
+        EXPECT_EQ(got.DuplicateNote, want.note);
+    }
+    // Every picon a channel took is used, no other.
+    for (const TNamePicon& p : t.NamePiconList) {
+        bool taken = false;
+        for (const TChanel& ch : t.ChanelList) taken = taken || ch.PiconFile == p.FileName;
+        EXPECT_EQ(p.Used, taken) << p.FileName;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NamePassCase, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(NamePass, NeverReplacesAKeyMatch) {
+    ParseTables t;
+    t.TpList = AstraTps();
+    t.ChanelList = {Channel(kSat, kTpV, 100, "Arte"), Channel(kSat, kTpV, 200, "Arte")};
+    t.E2PiconList = {AstraE2("/w/E2_Picon/a.png", 100)};
+    t.NamePiconList = {NamePicon("arte.png")};
+    for (uint8_t pass : {1, 2, 3, 4, 5, 6}) MatchPass(t, pass);
+    NamePass(t);
+    EXPECT_EQ(t.ChanelList[0].PiconFile, "/w/E2_Picon/a.png");
+    EXPECT_EQ(t.ChanelList[0].How.Rule, PiconRule::Pass1);
+    // The second channel is the first to take the name picon, so it shares nothing.
+    EXPECT_EQ(t.ChanelList[1].PiconFile, "/w/SNP_Picon/arte.png");
+    EXPECT_FALSE(t.ChanelList[1].How.Shared);
+    EXPECT_FALSE(t.ChanelList[1].IsDuplicate);
+}
+
+TEST(NamePass, AChannelWithoutTransponderIsFoundByName) {
+    ParseTables t;
+    t.TpList = AstraTps();
+    t.ChanelList = {Channel(kSat, 999, 1, "Arte")};
+    t.NamePiconList = {NamePicon("arte.png")};
+    NamePass(t);
+    EXPECT_EQ(t.ChanelList[0].PiconFile, "/w/SNP_Picon/arte.png");
+}
+
+}  // namespace
+}  // namespace picon
