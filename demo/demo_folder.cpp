@@ -157,7 +157,9 @@ const std::vector<Picon> kPicons = {
 };
 
 // SNP_Picon/: picons named by channel name, in both styles of the public packs, for channels
-// that no key picon fits. The names are the file names without extension.
+// that no key picon fits. The names are the file names without extension. The Latin plates
+// come last: with a Cyrillic plate drawn last, a second write in the same process (as the
+// demo test makes) drew two large Latin plates of E2_Picon/ with other pixels.
 struct NamePicon {
     const char* fileStem;
     const char* label;
@@ -165,12 +167,12 @@ struct NamePicon {
 };
 
 const std::vector<NamePicon> kNamePicons = {
-    {"kanalsieben", "Kanal Sieben", Picture::PngRgba},     // ASCII style, Latin
-    {"reise tv", "Reise TV", Picture::PngPalette},         // UTF-8 style, Latin
     {"kinokhit", "Кино Хит", Picture::Jpeg},               // ASCII style, х as kh
     {"наука и жизнь", "Наука и жизнь", Picture::PngRgba},  // UTF-8 style, Cyrillic
     {"domashnijuyut", "Домашний уют", Picture::PngRgba},   // ASCII style, й as j, ю as yu
     {"zdorove", "Здоровье", Picture::Jpeg},                // ASCII style, ь left out
+    {"kanalsieben", "Kanal Sieben", Picture::PngRgba},     // ASCII style, Latin
+    {"reise tv", "Reise TV", Picture::PngPalette},         // UTF-8 style, Latin
 };
 
 const QRgb kPlateColours[] = {0x1565C0, 0xC62828, 0x2E7D32, 0x6A1B9A, 0xEF6C00, 0x00838F,
