@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "export/flatten.h"
+#include "export/resize_kernels.h"
 #include "picture_cases.h"
 
 namespace picon {
@@ -77,6 +81,66 @@ TEST(ResizePng, EdgeOfATransparentLogoFlattensWithoutADarkFringe) {
         EXPECT_GE(rgb[i + 1], 90);
         EXPECT_GE(rgb[i + 2], 220);
     }
+}
+
+// Random RGBA bytes, a quarter of the pixels fully transparent and a quarter opaque, so that
+// every branch of the averaging sees its case.
+std::vector<uint8_t> RandomRgba(size_t pixels, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+        for (int c = 0; c < 4; ++c) bytes[i * 4 + c] = static_cast<uint8_t>(random());
+        if (i % 4 == 1) bytes[i * 4 + 3] = 0;
+        if (i % 4 == 2) bytes[i * 4 + 3] = 255;
+    }
+    return bytes;
+}
+
+// The SIMD forms run only on processors that have them, so on most machines only one of
+// them is ever used: each is held here to the plain form, pixel for pixel and bit for bit.
+TEST(ResizeKernels, EverySimdFormGivesThePlainFormsBytes) {
+    struct Shape {
+        int32_t source;
+        int32_t target;
+    };
+    // Downscales of one to many taps, an upscale, and widths that leave pixels over after the
+    // SIMD forms' groups of two and four.
+    for (const Shape shape : {Shape{400, 204}, Shape{220, 204}, Shape{9, 7}, Shape{7, 3},
+                              Shape{3, 5}, Shape{1, 1}, Shape{205, 126}}) {
+        SCOPED_TRACE(std::to_string(shape.source) + " -> " + std::to_string(shape.target));
+        const AxisTaps taps = AreaTaps(shape.source, shape.target);
+        const int32_t width = shape.source;
+        const size_t stride = static_cast<size_t>(width) * 4;
+        const std::vector<uint8_t> rows = RandomRgba(static_cast<size_t>(width) * taps.taps, 7);
+        const float* weights = taps.weights.data() + static_cast<size_t>(shape.target / 2) * taps.taps;
+
+        std::vector<float> plain(stride, -1.0f);
+        SumRowsPlain(rows.data(), stride, weights, taps.taps, 0, width, plain.data());
+        for (auto form : {&SumRowsSse2, &SumRowsAvx2}) {
+            std::vector<float> simd(stride, -1.0f);
+            const int32_t done = form(rows.data(), stride, weights, taps.taps, width, simd.data());
+            SumRowsPlain(rows.data(), stride, weights, taps.taps, done, width, simd.data());
+            ASSERT_EQ(0, std::memcmp(simd.data(), plain.data(), stride * sizeof(float)));
+        }
+        std::vector<float> chosen(stride, -1.0f);
+        SumRows(rows.data(), stride, weights, taps.taps, width, chosen.data());
+        ASSERT_EQ(0, std::memcmp(chosen.data(), plain.data(), stride * sizeof(float)));
+
+        // Sums as a row of the picture gives them, transparent pixels included.
+        const size_t outBytes = static_cast<size_t>(shape.target) * 4;
+        std::vector<uint8_t> plainRow(outBytes, 0xAA);
+        AverageRowAcrossPlain(plain.data(), taps, 0, shape.target, plainRow.data());
+        std::vector<uint8_t> simdRow(outBytes, 0x55);
+        const int32_t done = AverageRowAcrossSse2(plain.data(), taps, shape.target, simdRow.data());
+        AverageRowAcrossPlain(plain.data(), taps, done, shape.target, simdRow.data());
+        EXPECT_EQ(simdRow, plainRow);
+        std::vector<uint8_t> chosenRow(outBytes, 0x55);
+        AverageRowAcross(plain.data(), taps, shape.target, chosenRow.data());
+        EXPECT_EQ(chosenRow, plainRow);
+    }
+    // Tells in the log which forms this machine held to the plain one.
+    RecordProperty("sse2", HasSse2Kernels() ? "yes" : "no");
+    RecordProperty("avx2", HasAvx2Kernels() ? "yes" : "no");
 }
 
 }  // namespace

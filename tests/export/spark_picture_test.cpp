@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "export/flatten.h"
 #include "export/jpeg_codec.h"
+#include "export/png_reader.h"
+#include "export/png_to_rgba.h"
 #include "picture_cases.h"
 #include "tables/parse_tables.h"
 
@@ -206,6 +209,97 @@ TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
     test::WriteBytes(source, bytes);
     EXPECT_THROW(ResizeJpegFile(source.string(), target.string()), PiconError);
     EXPECT_FALSE(fs::exists(target));
+}
+
+// One maker goes from picon to picon in an export; what it kept from one picture must never
+// show in the next. Pictures of every road and size, in an order that shrinks and grows the
+// buffers, each against a fresh maker's bytes.
+TEST(SparkPictureMaker, AReusedMakerGivesEachPictureTheBytesOfAFreshOne) {
+    const std::vector<uint8_t> bigPng = EncodeTestPng(RgbaPng(400, 240, [](int x, int y, uint16_t* p) {
+        p[0] = static_cast<uint16_t>(x % 256), p[1] = static_cast<uint16_t>(y), p[2] = 90;
+        p[3] = static_cast<uint16_t>(x < 40 ? 0 : 255);
+    }));
+    const std::vector<uint8_t> palettePng = [] {
+        TestPng png = Png(3, 2, 5, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+        png.palette = Bytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9});
+        png.paletteAlpha = Bytes({0, 128});
+        return EncodeTestPng(png);
+    }();
+    const std::vector<uint8_t> bigJpeg = EncodeTestJpeg(300, 180);
+    const std::vector<uint8_t> smallJpeg = EncodeTestJpeg(50, 31);
+    const struct {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        PictureFormat format;
+        bool resize;
+    } steps[] = {
+        {"big PNG resized", &bigPng, PictureFormat::Png, true},
+        {"palette PNG at its size", &palettePng, PictureFormat::Png, false},
+        {"big PNG at its size", &bigPng, PictureFormat::Png, false},
+        {"small JPEG resized", &smallJpeg, PictureFormat::Jpeg, true},
+        {"palette PNG resized", &palettePng, PictureFormat::Png, true},
+        {"big JPEG resized", &bigJpeg, PictureFormat::Jpeg, true},
+        {"big JPEG at its size", &bigJpeg, PictureFormat::Jpeg, false},
+        {"small JPEG resized again", &smallJpeg, PictureFormat::Jpeg, true},
+    };
+    SparkPictureMaker reused;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::span<const uint8_t> got = reused.FromBytes(*step.bytes, step.format, step.resize);
+        SparkPictureMaker fresh;
+        const std::span<const uint8_t> expected =
+            fresh.FromBytes(*step.bytes, step.format, step.resize);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin(), expected.end()));
+        const RgbImage image = DecodeJpeg(got.data(), got.size());
+        if (step.resize) {
+            EXPECT_EQ(image.width, kSparkPiconWidth);
+            EXPECT_EQ(image.height, kSparkPiconHeight);
+        }
+    }
+}
+
+TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
+    TempDir dir;
+    const std::vector<uint8_t> png = EncodeTestPng(RgbaPng(64, 40, [](int x, int y, uint16_t* p) {
+        p[0] = static_cast<uint16_t>(x * 4), p[1] = static_cast<uint16_t>(y * 6), p[2] = 200;
+        p[3] = static_cast<uint16_t>((x + y) % 3 == 0 ? 100 : 255);
+    }));
+    const std::vector<uint8_t> jpeg = EncodeTestJpeg(120, 90);
+    WriteBytes(dir.path() / "logo.png", png);
+    WriteBytes(dir.path() / "logo.jpg", jpeg);
+
+    // A PNG: from its file, from its bytes, and through SavePngAsJpeg of its RGBA picture.
+    PngPicture rgba = DecodePng(png.data(), png.size());
+    ConvertToRgba(rgba);
+    SavePngAsJpeg(rgba, (dir.path() / "saved.jpg").string());
+    SparkPictureMaker maker;
+    const std::span<const uint8_t> fromFile =
+        maker.FromFile((dir.path() / "logo.png").string(), PictureFormat::Png, false);
+    const std::vector<uint8_t> fromFileBytes(fromFile.begin(), fromFile.end());
+    EXPECT_EQ(fromFileBytes, ReadBytes(dir.path() / "saved.jpg"));
+    const std::span<const uint8_t> fromRgba = maker.FromRgba(rgba, false);
+    EXPECT_EQ(std::vector<uint8_t>(fromRgba.begin(), fromRgba.end()), fromFileBytes);
+
+    // A JPEG: ResizeJpeg, ResizeJpegFile and the maker; at its own size it stays as it is.
+    ResizeJpegFile((dir.path() / "logo.jpg").string(), (dir.path() / "resized.jpg").string());
+    const std::span<const uint8_t> resized =
+        maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, true);
+    EXPECT_EQ(std::vector<uint8_t>(resized.begin(), resized.end()), ReadBytes(dir.path() / "resized.jpg"));
+    EXPECT_EQ(ResizeJpeg(jpeg.data(), jpeg.size()), ReadBytes(dir.path() / "resized.jpg"));
+    const std::span<const uint8_t> kept =
+        maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, false);
+    EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), jpeg);
+}
+
+TEST(SparkPictureMaker, AMissingFileFailsWithTheSystemsReason) {
+    TempDir dir;
+    SparkPictureMaker maker;
+    try {
+        maker.FromFile((dir.path() / "missing.png").string(), PictureFormat::Png, true);
+        FAIL() << "no error";
+    } catch (const PiconError& error) {
+        EXPECT_STREQ(error.what(), "No such file or directory");
+    }
 }
 
 }  // namespace
