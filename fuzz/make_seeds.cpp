@@ -2,19 +2,16 @@
 // the receiver's shape, picon names of both schemes, and tiny PNG and JPEG pictures in every
 // colour type, bit depth and coding the decoders meet. Run again after changing a seed:
 //   make-fuzz-seeds fuzz/corpus
-// clang-format off
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>  // needs size_t and FILE declared before it
-// clang-format on
-#include <png.h>
+#include <png.h>  // for the colour type names
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -106,60 +103,42 @@ struct PngSeed {
     bool interlace;
 };
 
-void PngWriteToString(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
-}
-
+// The seed as the shared test-picture writer takes it: its row bytes are a pattern that
+// differs from byte to byte, palette indexes kept within the palette.
 std::string MakePng(const PngSeed& s) {
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "PNG seed %s failed\n", s.name);
-        std::exit(1);
-    }
-    png_set_write_fn(png, &out, PngWriteToString, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height),
-                 s.bitDepth, s.colorType, s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (s.colorType == PNG_COLOR_TYPE_PALETTE) {
-        png_color palette[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
-        png_set_PLTE(png, info, palette, s.bitDepth == 1 ? 2 : 4);
-        if (s.trns) {
-            png_byte alpha[2] = {0, 128};
-            png_set_tRNS(png, info, alpha, 2, nullptr);
-        }
-    } else if (s.trns) {
-        png_color_16 colour{};
-        colour.gray = 1;
-        colour.red = 1;
-        png_set_tRNS(png, info, nullptr, 0, &colour);
-    }
-    if (s.gama) png_set_gAMA_fixed(png, info, 45455);
-    png_write_info(png, info);
-
+    picon::test::TestPng png;
+    png.width = s.width;
+    png.height = s.height;
+    png.colorType = s.colorType;
+    png.bitDepth = s.bitDepth;
+    png.interlaced = s.interlace;
     const int channels = s.colorType == PNG_COLOR_TYPE_RGB          ? 3
                          : s.colorType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                          : s.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                     : 1;
     const size_t rowBytes = (static_cast<size_t>(s.width) * channels * s.bitDepth + 7) / 8;
-    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(s.height),
-                                            std::vector<png_byte>(rowBytes));
     const bool palette = s.colorType == PNG_COLOR_TYPE_PALETTE;
+    std::vector<uint8_t> rows;
     for (int y = 0; y < s.height; ++y) {
         for (size_t x = 0; x < rowBytes; ++x) {
-            png_byte v = static_cast<png_byte>((x * 37 + static_cast<size_t>(y) * 91) & 0xFF);
+            auto v = static_cast<uint8_t>((x * 37 + static_cast<size_t>(y) * 91) & 0xFF);
             // Palette indexes stay within the four entries, whatever their packing.
             if (palette) v &= s.bitDepth == 8 ? 0x03 : s.bitDepth == 4 ? 0x33 : 0xFF;
-            rows[static_cast<size_t>(y)][x] = v;
+            rows.push_back(v);
         }
     }
-    std::vector<png_bytep> pointers;
-    for (auto& row : rows) pointers.push_back(row.data());
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    png.samples = picon::test::UnpackSamples(rows, s.width, s.height, channels, s.bitDepth);
+    if (palette) {
+        png.palette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255};
+        png.palette.resize(s.bitDepth == 1 ? 6 : 12);
+        if (s.trns) png.paletteAlpha = {0, 128};
+    } else if (s.trns) {
+        png.transparentColor = s.colorType == PNG_COLOR_TYPE_RGB ? std::vector<uint16_t>{1, 0, 0}
+                                                                 : std::vector<uint16_t>{1};
+    }
+    if (s.gama) png.gamma = 0.45455;
+    const std::vector<uint8_t> bytes = picon::test::EncodeTestPng(png);
+    return {bytes.begin(), bytes.end()};
 }
 
 void PngSeeds() {
@@ -199,40 +178,23 @@ struct JpegSeed {
 };
 
 std::string MakeJpeg(const JpegSeed& s) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(s.width);
-    cinfo.image_height = static_cast<JDIMENSION>(s.height);
-    cinfo.input_components = s.components;
-    cinfo.in_color_space = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 75, TRUE);
-    if (s.components == 3) {
-        cinfo.comp_info[0].h_samp_factor = s.hSampling;
-        cinfo.comp_info[0].v_samp_factor = s.vSampling;
-    }
-    if (s.progressive) jpeg_simple_progression(&cinfo);
-    cinfo.arith_code = s.arithmetic ? TRUE : FALSE;
-    cinfo.restart_in_rows = s.restartRows;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<size_t>(s.width) * s.components);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (size_t x = 0; x < row.size(); ++x) {
-            row[x] = static_cast<JSAMPLE>((x * 29 + cinfo.next_scanline * 53) & 0xFF);
+    picon::test::TestJpeg jpeg;
+    jpeg.width = s.width;
+    jpeg.height = s.height;
+    jpeg.components = s.components;
+    jpeg.progressive = s.progressive;
+    jpeg.arithmetic = s.arithmetic;
+    jpeg.restartRows = s.restartRows;
+    jpeg.hSampling = s.hSampling;
+    jpeg.vSampling = s.vSampling;
+    const size_t stride = static_cast<size_t>(s.width) * s.components;
+    for (size_t y = 0; y < static_cast<size_t>(s.height); ++y) {
+        for (size_t x = 0; x < stride; ++x) {
+            jpeg.samples.push_back(static_cast<uint8_t>((x * 29 + y * 53) & 0xFF));
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    std::free(buffer);
-    return out;
+    const std::vector<uint8_t> bytes = picon::test::EncodeTestJpeg(jpeg);
+    return {bytes.begin(), bytes.end()};
 }
 
 void JpegSeeds() {

@@ -37,6 +37,7 @@
 #include "export/resize.h"
 #include "export/spark_export.h"
 #include "fileio/whole_file.h"
+#include "tests/support/test_pictures.h"
 
 namespace {
 
@@ -60,30 +61,13 @@ fs::path BenchDir() {
     return fs::temp_directory_path() / "picon-export-bench";
 }
 
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool WritePngGuarded(png_structp png, png_infop info, int width, int height, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
 // A logo as picon collections have them: a rounded plate with transparent corners, a soft
 // shadow, a coloured disc and a band of stripes, each picon in its own colours.
 std::vector<uint8_t> MakePicon(int index, int width, int height) {
-    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
     const float radius = height * 0.18f;
     const uint8_t hue = static_cast<uint8_t>(index * 47);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return picon::test::EncodeTestPng(
+        picon::test::RgbaPng(width, height, [&](int x, int y, uint16_t* p) {
             const float cx = std::max({radius - x, 0.0f, x - (width - 1 - radius)});
             const float cy = std::max({radius - y, 0.0f, y - (height - 1 - radius)});
             const float outside = std::sqrt(cx * cx + cy * cy) - radius;
@@ -96,18 +80,7 @@ std::vector<uint8_t> MakePicon(int index, int width, int height) {
             p[1] = static_cast<uint8_t>((x * 255 / width) * (1 - disc) + 220 * disc);
             p[2] = stripe ? 255 : static_cast<uint8_t>(255 - y * 255 / height);
             p[3] = static_cast<uint8_t>(255 * plate);
-        }
-    }
-    std::vector<png_bytep> rows(height);
-    for (int y = 0; y < height; ++y) rows[y] = &rgba[static_cast<size_t>(y) * width * 4];
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_set_write_fn(png, &out, AppendBytes, nullptr);
-    const bool ok = WritePngGuarded(png, info, width, height, rows.data());
-    png_destroy_write_struct(&png, &info);
-    if (!ok) throw std::runtime_error("cannot write a picon");
-    return out;
+        }));
 }
 
 fs::path SourceDir(Size size) {

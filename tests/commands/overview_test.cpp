@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../export/test_pictures.h"
 #include "commands/contact_sheet.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
 
 namespace fs = std::filesystem;
 

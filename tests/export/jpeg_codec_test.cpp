@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tables/parse_tables.h"
-#include "test_pictures.h"
+#include "tests/support/test_pictures.h"
 
 namespace picon {
 namespace {

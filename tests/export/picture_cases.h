@@ -7,7 +7,7 @@
 
 #include "export/picture.h"
 #include "export/png_reader.h"
-#include "test_pictures.h"
+#include "tests/support/test_pictures.h"
 
 namespace picon::test {
 

@@ -26,7 +26,9 @@ TestPng WithPalette(TestPng png, std::vector<uint8_t> palette, std::vector<uint8
 }
 
 TestPng WithTransparentColor(TestPng png) {
-    png.transparentColor = true;
+    // The colour of the first pixel.
+    const size_t samples = png.colorType == kPngRgb ? 3 : 1;
+    png.transparentColor.assign(png.samples.begin(), png.samples.begin() + samples);
     return png;
 }
 

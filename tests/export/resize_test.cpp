@@ -112,7 +112,8 @@ TEST(ResizeKernels, EverySimdFormGivesThePlainFormsBytes) {
         const int32_t width = shape.source;
         const size_t stride = static_cast<size_t>(width) * 4;
         const std::vector<uint8_t> rows = RandomRgba(static_cast<size_t>(width) * taps.taps, 7);
-        const float* weights = taps.weights.data() + static_cast<size_t>(shape.target / 2) * taps.taps;
+        const float* weights =
+            taps.weights.data() + static_cast<size_t>(shape.target / 2) * taps.taps;
 
         std::vector<float> plain(stride, -1.0f);
         SumRowsPlain(rows.data(), stride, weights, taps.taps, 0, width, plain.data());

@@ -13,7 +13,9 @@
 #include "export/resize.h"
 #include "export/spark_picture.h"
 #include "picons/picon_names.h"
-#include "test_pictures.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
 
 namespace picon {
 namespace {

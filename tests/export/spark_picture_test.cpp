@@ -18,6 +18,8 @@
 #include "export/png_to_rgba.h"
 #include "picture_cases.h"
 #include "tables/parse_tables.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace picon {
 namespace {
@@ -215,10 +217,11 @@ TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
 // show in the next. Pictures of every road and size, in an order that shrinks and grows the
 // buffers, each against a fresh maker's bytes.
 TEST(SparkPictureMaker, AReusedMakerGivesEachPictureTheBytesOfAFreshOne) {
-    const std::vector<uint8_t> bigPng = EncodeTestPng(RgbaPng(400, 240, [](int x, int y, uint16_t* p) {
-        p[0] = static_cast<uint16_t>(x % 256), p[1] = static_cast<uint16_t>(y), p[2] = 90;
-        p[3] = static_cast<uint16_t>(x < 40 ? 0 : 255);
-    }));
+    const std::vector<uint8_t> bigPng =
+        EncodeTestPng(RgbaPng(400, 240, [](int x, int y, uint16_t* p) {
+            p[0] = static_cast<uint16_t>(x % 256), p[1] = static_cast<uint16_t>(y), p[2] = 90;
+            p[3] = static_cast<uint16_t>(x < 40 ? 0 : 255);
+        }));
     const std::vector<uint8_t> palettePng = [] {
         TestPng png = Png(3, 2, 5, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
         png.palette = Bytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9});
@@ -245,7 +248,8 @@ TEST(SparkPictureMaker, AReusedMakerGivesEachPictureTheBytesOfAFreshOne) {
     SparkPictureMaker reused;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        const std::span<const uint8_t> got = reused.FromBytes(*step.bytes, step.format, step.resize);
+        const std::span<const uint8_t> got =
+            reused.FromBytes(*step.bytes, step.format, step.resize);
         SparkPictureMaker fresh;
         const std::span<const uint8_t> expected =
             fresh.FromBytes(*step.bytes, step.format, step.resize);
@@ -259,7 +263,7 @@ TEST(SparkPictureMaker, AReusedMakerGivesEachPictureTheBytesOfAFreshOne) {
 }
 
 TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
-    TempDir dir;
+    ScratchFolder dir;
     const std::vector<uint8_t> png = EncodeTestPng(RgbaPng(64, 40, [](int x, int y, uint16_t* p) {
         p[0] = static_cast<uint16_t>(x * 4), p[1] = static_cast<uint16_t>(y * 6), p[2] = 200;
         p[3] = static_cast<uint16_t>((x + y) % 3 == 0 ? 100 : 255);
@@ -284,7 +288,8 @@ TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
     ResizeJpegFile((dir.path() / "logo.jpg").string(), (dir.path() / "resized.jpg").string());
     const std::span<const uint8_t> resized =
         maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, true);
-    EXPECT_EQ(std::vector<uint8_t>(resized.begin(), resized.end()), ReadBytes(dir.path() / "resized.jpg"));
+    EXPECT_EQ(std::vector<uint8_t>(resized.begin(), resized.end()),
+              ReadBytes(dir.path() / "resized.jpg"));
     EXPECT_EQ(ResizeJpeg(jpeg.data(), jpeg.size()), ReadBytes(dir.path() / "resized.jpg"));
     const std::span<const uint8_t> kept =
         maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, false);
@@ -292,7 +297,7 @@ TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
 }
 
 TEST(SparkPictureMaker, AMissingFileFailsWithTheSystemsReason) {
-    TempDir dir;
+    ScratchFolder dir;
     SparkPictureMaker maker;
     try {
         maker.FromFile((dir.path() / "missing.png").string(), PictureFormat::Png, true);

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "picture_files.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
 #include "utf8_check.h"
 
 namespace fs = std::filesystem;

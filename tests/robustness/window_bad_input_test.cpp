@@ -11,8 +11,9 @@
 #include <random>
 #include <string>
 
-#include "picture_files.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/test_pictures.h"
 
 namespace picon::test {
 

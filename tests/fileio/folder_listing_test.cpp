@@ -1,0 +1,50 @@
+#include "fileio/folder_listing.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace picon {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Listed(const fs::path& folder) {
+    std::vector<std::string> names;
+    FolderListing listing(folder);
+    for (std::string_view name; listing.Next(name);) names.emplace_back(name);
+    std::string_view none;
+    EXPECT_FALSE(listing.Next(none)) << "the end stays the end";
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
+    test::ScratchFolder dir;
+    test::WriteFile(dir / "b.png", "");
+    test::WriteFile(dir / "a.jpg", "x");
+    test::WriteFile(dir / ".hidden.png", "");
+    test::WriteFile(dir / "sub" / "inner.png", "");
+    fs::create_symlink(dir / "a.jpg", dir / "link.jpg");
+    fs::create_symlink(dir / "sub", dir / "linked-folder");
+    fs::create_symlink(dir / "gone.png", dir / "broken.png");
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(Listed(dir.path()), (std::vector<std::string>{"a.jpg", "b.png", "link.jpg"}));
+}
+
+TEST(FolderListing, AFolderThatCannotBeOpenedListsNothing) {
+    test::ScratchFolder dir;
+    test::WriteFile(dir / "file.png", "");
+    EXPECT_TRUE(Listed(dir / "missing").empty());
+    EXPECT_TRUE(Listed(dir / "file.png").empty());
+}
+
+}  // namespace
+}  // namespace picon

@@ -1,0 +1,125 @@
+#include "fileio/whole_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tables/parse_tables.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace picon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScratchFolder;
+
+// Contents of every length that matters to the reader: nothing, NUL bytes (which a text
+// reader might stop at), and more than the first read's room of 64 KiB.
+TEST(ReadWholeFile, GivesEveryByteIntoEitherBuffer) {
+    ScratchFolder dir;
+    std::string large(200'000, 'x');
+    for (size_t i = 0; i < large.size(); i += 7) large[i] = static_cast<char>(i % 256);
+    for (const std::string& content :
+         {std::string(), std::string("a\0b\r\n", 5), std::string(65536, 'y'), large}) {
+        SCOPED_TRACE(content.size());
+        test::WriteFile(dir / "file", content);
+        std::string text = "left over from before";
+        ASSERT_FALSE(TryReadWholeFile((dir / "file").string(), text));
+        EXPECT_EQ(text, content);
+        std::vector<uint8_t> bytes(3, 7);
+        ASSERT_FALSE(TryReadWholeFile((dir / "file").string(), bytes));
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+        EXPECT_EQ(ReadWholeFile((dir / "file").string()), bytes);
+    }
+}
+
+#ifdef __linux__
+// Files of /proc say their size is 0 and still have content: the end is where a read meets it.
+TEST(ReadWholeFile, ReadsAFileThatDoesNotTellItsSize) {
+    std::ifstream in("/proc/self/mounts", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(expected.empty());
+    std::string text;
+    ASSERT_FALSE(TryReadWholeFile("/proc/self/mounts", text));
+    EXPECT_EQ(text, expected);
+}
+#endif
+
+TEST(ReadWholeFile, FailureEmptiesTheBufferAndGivesTheSystemsReason) {
+    ScratchFolder dir;
+    fs::create_directories(dir / "folder");
+    const struct {
+        fs::path path;
+        int error;
+        const char* text;
+    } cases[] = {
+        {dir / "missing", ENOENT, "No such file or directory"},
+        {dir / "folder", EISDIR, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        std::string text = "left over";
+        EXPECT_EQ(TryReadWholeFile(c.path.string(), text).value(), c.error);
+        EXPECT_EQ(text, "");
+        std::vector<uint8_t> bytes(5, 1);
+        try {
+            ReadWholeFile(c.path.string(), bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const PiconError& error) {
+            EXPECT_STREQ(error.what(), c.text);
+        }
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+size_t Entries(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(WriteFileReplacing, WritesOrReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    ScratchFolder dir;
+    const fs::path path = dir / "list.csv";
+    const std::vector<uint8_t> first(100'000, 'a');
+    WriteFileReplacing(path.string(), first);
+    EXPECT_EQ(test::ReadBytes(path), first);
+    const std::vector<uint8_t> shorter = {'b', 'c'};
+    WriteFileReplacing(path.string(), shorter);
+    EXPECT_EQ(test::ReadBytes(path), shorter);
+    WriteFileReplacing(path.string(), {});
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(Entries(dir.path()), 1u);
+}
+
+TEST(WriteFileReplacing, FailureNamesTheFileAndLeavesTheFolderAsItWas) {
+    ScratchFolder dir;
+    fs::create_directories(dir / "folder");
+    test::WriteFile(dir / "folder" / "keep", "kept");
+    const struct {
+        fs::path path;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing" / "a.jpg", "No such file or directory"},
+        {dir / "folder", "Is a directory"},  // a folder is never replaced by a file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        try {
+            WriteFileReplacing(c.path.string(), std::vector<uint8_t>{1, 2, 3});
+            ADD_FAILURE() << "no error";
+        } catch (const PiconError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot create file \"" + c.path.string() + "\". " + c.reason);
+        }
+    }
+    EXPECT_EQ(Entries(dir.path()), 1u);
+    EXPECT_EQ(test::ReadFile(dir / "folder" / "keep"), "kept");
+}
+
+}  // namespace
+}  // namespace picon
