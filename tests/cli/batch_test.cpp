@@ -14,9 +14,9 @@
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "export/jpeg_codec.h"
-#include "tests/export/test_pictures.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_pictures.h"
 
 namespace fs = std::filesystem;
 

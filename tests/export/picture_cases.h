@@ -43,6 +43,13 @@ inline TestPng Png(int type, int depth, int width, std::vector<uint16_t> samples
     return png;
 }
 
+// The picture with a tRNS chunk naming the colour of its first pixel as transparent.
+inline TestPng WithTransparentColor(TestPng png) {
+    const size_t samples = png.colorType == kPngRgb ? 3 : 1;
+    png.transparentColor.assign(png.samples.begin(), png.samples.begin() + samples);
+    return png;
+}
+
 // Samples that differ from their neighbours, for pictures whose every byte counts.
 inline std::vector<uint16_t> Pattern(size_t count) {
     std::vector<uint16_t> samples(count);

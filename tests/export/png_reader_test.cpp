@@ -71,8 +71,8 @@ TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
 // What another decoder must supply as well: the tRNS colour as the file gives it, and for a
 // 16-bit picture the low bytes beside the high bytes the rows hold.
 TEST(DecodePng, GivesTheTransparentColourOfGreyAndRgbPictures) {
-    TestPng rgb16 = Png(2, 16, 2, {0x1234, 0x5678, 0x9ABC, 0xFFFF, 0x0001, 0x8000});
-    rgb16.transparentColor = true;
+    const TestPng rgb16 =
+        WithTransparentColor(Png(2, 16, 2, {0x1234, 0x5678, 0x9ABC, 0xFFFF, 0x0001, 0x8000}));
     PngPicture picture = Decode(rgb16);
     EXPECT_TRUE(picture.hasTransparency);
     EXPECT_EQ(picture.keyColor.red, 0x1234);
@@ -82,8 +82,7 @@ TEST(DecodePng, GivesTheTransparentColourOfGreyAndRgbPictures) {
     EXPECT_EQ(picture.pixels, Bytes({0x12, 0x56, 0x9A, 0xFF, 0x00, 0x80}));
     EXPECT_EQ(picture.lowBytes, Bytes({0x34, 0x78, 0xBC, 0xFF, 0x01, 0x00}));
 
-    TestPng grey2 = Png(0, 2, 3, {2, 1, 0});
-    grey2.transparentColor = true;
+    const TestPng grey2 = WithTransparentColor(Png(0, 2, 3, {2, 1, 0}));
     picture = Decode(grey2);
     EXPECT_TRUE(picture.hasTransparency);
     EXPECT_EQ(picture.keyColor.grey, 2);

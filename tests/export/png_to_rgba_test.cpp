@@ -25,13 +25,6 @@ TestPng WithPalette(TestPng png, std::vector<uint8_t> palette, std::vector<uint8
     return png;
 }
 
-TestPng WithTransparentColor(TestPng png) {
-    // The colour of the first pixel.
-    const size_t samples = png.colorType == kPngRgb ? 3 : 1;
-    png.transparentColor.assign(png.samples.begin(), png.samples.begin() + samples);
-    return png;
-}
-
 TestPng WithGamma(TestPng png) {
     png.gamma = 1.0;  // far from the usual 1/2.2, so that a correction would show
     return png;

@@ -213,6 +213,13 @@ TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
     EXPECT_FALSE(fs::exists(target));
 }
 
+SparkPictureOptions Sized(bool resize, bool keepAspect = false) {
+    SparkPictureOptions options;
+    options.resize = resize;
+    options.keepAspect = keepAspect;
+    return options;
+}
+
 // One maker goes from picon to picon in an export; what it kept from one picture must never
 // show in the next. Pictures of every road and size, in an order that shrinks and grows the
 // buffers, each against a fresh maker's bytes.
@@ -233,26 +240,29 @@ TEST(SparkPictureMaker, AReusedMakerGivesEachPictureTheBytesOfAFreshOne) {
     const struct {
         const char* name;
         const std::vector<uint8_t>* bytes;
-        PictureFormat format;
         bool resize;
+        bool keepAspect;
     } steps[] = {
-        {"big PNG resized", &bigPng, PictureFormat::Png, true},
-        {"palette PNG at its size", &palettePng, PictureFormat::Png, false},
-        {"big PNG at its size", &bigPng, PictureFormat::Png, false},
-        {"small JPEG resized", &smallJpeg, PictureFormat::Jpeg, true},
-        {"palette PNG resized", &palettePng, PictureFormat::Png, true},
-        {"big JPEG resized", &bigJpeg, PictureFormat::Jpeg, true},
-        {"big JPEG at its size", &bigJpeg, PictureFormat::Jpeg, false},
-        {"small JPEG resized again", &smallJpeg, PictureFormat::Jpeg, true},
+        {"big PNG resized", &bigPng, true, false},
+        {"palette PNG at its size", &palettePng, false, false},
+        {"big PNG fitted", &bigPng, true, true},
+        {"big PNG at its size", &bigPng, false, false},
+        {"small JPEG resized", &smallJpeg, true, false},
+        {"palette PNG fitted", &palettePng, true, true},
+        {"palette PNG resized", &palettePng, true, false},
+        {"big JPEG resized", &bigJpeg, true, false},
+        {"big JPEG at its size", &bigJpeg, false, false},
+        {"small JPEG fitted", &smallJpeg, true, true},
+        {"small JPEG resized again", &smallJpeg, true, false},
     };
     SparkPictureMaker reused;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         const std::span<const uint8_t> got =
-            reused.FromBytes(*step.bytes, step.format, step.resize);
+            reused.FromBytes(*step.bytes, Sized(step.resize, step.keepAspect));
         SparkPictureMaker fresh;
         const std::span<const uint8_t> expected =
-            fresh.FromBytes(*step.bytes, step.format, step.resize);
+            fresh.FromBytes(*step.bytes, Sized(step.resize, step.keepAspect));
         EXPECT_TRUE(std::equal(got.begin(), got.end(), expected.begin(), expected.end()));
         const RgbImage image = DecodeJpeg(got.data(), got.size());
         if (step.resize) {
@@ -278,21 +288,21 @@ TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
     SavePngAsJpeg(rgba, (dir.path() / "saved.jpg").string());
     SparkPictureMaker maker;
     const std::span<const uint8_t> fromFile =
-        maker.FromFile((dir.path() / "logo.png").string(), PictureFormat::Png, false);
+        maker.FromFile((dir.path() / "logo.png").string(), Sized(false));
     const std::vector<uint8_t> fromFileBytes(fromFile.begin(), fromFile.end());
     EXPECT_EQ(fromFileBytes, ReadBytes(dir.path() / "saved.jpg"));
-    const std::span<const uint8_t> fromRgba = maker.FromRgba(rgba, false);
+    const std::span<const uint8_t> fromRgba = maker.FromRgba(rgba, Sized(false));
     EXPECT_EQ(std::vector<uint8_t>(fromRgba.begin(), fromRgba.end()), fromFileBytes);
 
     // A JPEG: ResizeJpeg, ResizeJpegFile and the maker; at its own size it stays as it is.
     ResizeJpegFile((dir.path() / "logo.jpg").string(), (dir.path() / "resized.jpg").string());
     const std::span<const uint8_t> resized =
-        maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, true);
+        maker.FromFile((dir.path() / "logo.jpg").string(), Sized(true));
     EXPECT_EQ(std::vector<uint8_t>(resized.begin(), resized.end()),
               ReadBytes(dir.path() / "resized.jpg"));
     EXPECT_EQ(ResizeJpeg(jpeg.data(), jpeg.size()), ReadBytes(dir.path() / "resized.jpg"));
     const std::span<const uint8_t> kept =
-        maker.FromFile((dir.path() / "logo.jpg").string(), PictureFormat::Jpeg, false);
+        maker.FromFile((dir.path() / "logo.jpg").string(), Sized(false));
     EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), jpeg);
 }
 
@@ -300,7 +310,7 @@ TEST(SparkPictureMaker, AMissingFileFailsWithTheSystemsReason) {
     ScratchFolder dir;
     SparkPictureMaker maker;
     try {
-        maker.FromFile((dir.path() / "missing.png").string(), PictureFormat::Png, true);
+        maker.FromFile((dir.path() / "missing.png").string(), Sized(true));
         FAIL() << "no error";
     } catch (const PiconError& error) {
         EXPECT_STREQ(error.what(), "No such file or directory");
