@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/pictures.h"
 #include "app/translations.h"
 #include "app/window_font.h"
 #include "commands/browser.h"
@@ -99,6 +100,9 @@ private slots:
         row("Panel12", "QLabel", "TabSheet3", {0, 72, 281, 25},
             "Приоритет поиска пиконов в директории");
         row("ComboBox1", "QComboBox", "TabSheet3", {288, 72, 241, 24}, "");
+        row("CB_KeepAspect", "QCheckBox", "TabSheet3", {288, 102, 241, 22}, "Сохранять пропорции");
+        row("Panel13", "QLabel", "TabSheet3", {0, 130, 281, 25}, "Фон прозрачных пиконов");
+        row("ComboBox3", "QComboBox", "TabSheet3", {288, 130, 241, 24}, "");
         row("Label3", "QLabel", "TabSheet3", {112, 184, 300, 40},
             "После установки настроек программы, переходим на вкладку \"Парсинг XML\"");
         // page 1
@@ -170,7 +174,8 @@ private slots:
     void fonts_data() {
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
-        for (const char* name : {"Label1", "CB_Convert", "Panel12", "ComboBox1"})
+        for (const char* name : {"Label1", "CB_Convert", "Panel12", "ComboBox1", "CB_KeepAspect",
+                                 "Panel13", "ComboBox3"})
             QTest::newRow(name) << 13 << false;
         QTest::newRow("Label3") << 16 << false;
         QTest::newRow("Button8") << 11 << true;
@@ -198,6 +203,15 @@ private slots:
         QCOMPARE(sp2->maximum(), 3);
         QCOMPARE(sp2->value(), 0);
         QVERIFY(Control<QCheckBox>(w, "CB_Convert")->isChecked());
+        QVERIFY(!Control<QCheckBox>(w, "CB_KeepAspect")->isChecked());
+        QVERIFY(Control<QCheckBox>(w, "CB_KeepAspect")->isEnabled());
+        auto* background = Control<QComboBox>(w, "ComboBox3");
+        QVERIFY(!background->isEditable());
+        QCOMPARE(background->count(), 3);
+        QCOMPARE(background->itemText(0), QStringLiteral("белый, светлые — на чёрном"));
+        QCOMPARE(background->itemText(1), QStringLiteral("всегда белый"));
+        QCOMPARE(background->itemText(2), QStringLiteral("всегда чёрный"));
+        QCOMPARE(background->currentIndex(), 0);
         QVERIFY(Control<QCheckBox>(w, "CB_AllPicon")->isChecked());
         auto* combo = Control<QComboBox>(w, "ComboBox1");
         QVERIFY(combo->isEditable());
@@ -545,6 +559,85 @@ private slots:
         QCOMPARE(written.size(), QSize(204, 126));  // the resize box is ticked at start
         QVERIFY(!window_->findChild<QProgressDialog*>());
         QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
+    }
+
+    // The settings page's choices reach the export: proportions only while resizing, and the
+    // background under transparent pixels.
+    void exportTakesTheSettings() {
+        QVERIFY(QDir().mkpath(Path("E2_Picon")));
+        QImage square(100, 100, QImage::Format_ARGB32);
+        square.fill(Qt::transparent);
+        for (int y = 30; y < 70; ++y)
+            for (int x = 30; x < 70; ++x) square.setPixelColor(x, y, Qt::white);
+        QVERIFY(square.save(Path("E2_Picon/light.jpg"), "PNG"));  // PNG data named .jpg
+        ParseTables& t = window_->Tables();
+        Ttp tp;
+        tp.TpKey = 10;
+        tp.SatKey = 1;
+        tp.Longitude = 192;
+        tp.Frequency = 12073;
+        tp.Polarization = 'V';
+        t.TpList = {tp};
+        TChanel c;
+        c.SatKey = 1;
+        c.TpKey = 10;
+        c.Sid = 7;
+        c.HasPicon = true;
+        c.PiconFile = Path("E2_Picon/light.jpg").toStdString();
+        t.ChanelList = {c};
+        auto* resize = Control<QCheckBox>(window_.get(), "CB_Convert");
+        auto* keepAspect = Control<QCheckBox>(window_.get(), "CB_KeepAspect");
+        auto* background = Control<QComboBox>(window_.get(), "ComboBox3");
+        const struct {
+            bool resize, keepAspect;
+            int background;
+            QSize size;
+            QColor corner;  // the picture's corner in the written file
+            bool listed;
+        } cases[] = {
+            {true, false, 0, {204, 126}, Qt::black, true},
+            {true, true, 0, {204, 126}, Qt::black, true},
+            {true, false, 1, {204, 126}, Qt::white, false},
+            {true, true, 2, {204, 126}, Qt::black, false},
+            {false, true, 1, {100, 100}, Qt::white, false},  // no proportions without resizing
+        };
+        for (const auto& k : cases) {
+            resize->setChecked(k.resize);
+            QCOMPARE(keepAspect->isEnabled(), k.resize);
+            keepAspect->setChecked(k.keepAspect);
+            background->setCurrentIndex(k.background);
+            QString message;
+            AnswerMessageBox(&message);
+            QMetaObject::invokeMethod(window_.get(), "Button8Click", Qt::QueuedConnection);
+            QTRY_VERIFY(!message.isEmpty());
+            QCOMPARE(message.contains(QStringLiteral("Светлые пиконы записаны на чёрном фоне: 1.")),
+                     k.listed);
+            const QImage written(Path("to_Korvex/0_0_0_C0_2F29_1_7.jpg"), "JPEG");
+            QCOMPARE(written.size(), k.size);
+            const QColor corner = written.pixelColor(0, 0);
+            QVERIFY2(qAbs(corner.lightness() - k.corner.lightness()) < 12,
+                     qPrintable(corner.name()));
+            if (k.resize && k.keepAspect) {  // the square is centred: margins at both sides
+                QVERIFY(qAbs(written.pixelColor(20, 63).lightness() - k.corner.lightness()) < 12);
+                QVERIFY(written.pixelColor(102, 63).lightness() > 240);
+            }
+            QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
+        }
+    }
+
+    // The browser and the hand-pick preview read a picture by its content, as the export does.
+    void picturesAreReadByTheirContent() {
+        QImage plate(30, 20, QImage::Format_RGB32);
+        plate.fill(Qt::red);
+        QVERIFY(plate.save(Path("png_named.jpg"), "PNG"));
+        QVERIFY(plate.save(Path("jpeg_named.png"), "JPEG"));
+        WriteFile(Path("webp_named.png"), QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16));
+        QString error;
+        QCOMPARE(ReadPicture(Path("png_named.jpg"), &error).size(), QSize(30, 20));
+        QCOMPARE(ReadPicture(Path("jpeg_named.png"), &error).size(), QSize(30, 20));
+        QVERIFY(ReadPicture(Path("webp_named.png"), &error).isNull());
+        QVERIFY2(error.endsWith(QStringLiteral("Это рисунок WebP, а не PNG или JPEG.")),
+                 qPrintable(error));
     }
 };
 

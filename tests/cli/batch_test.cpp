@@ -414,6 +414,41 @@ TEST_F(BatchExportTest, BackgroundAndProportionsAreChosenByOptions) {
     }
 }
 
+// The folder "mixed" holds pictures of every common kind that no content rule concerns. Its
+// expected output was written by the build before pictures were judged by their content; the
+// export must still write the same files and print the same lines, byte for byte.
+TEST(BatchExport, PicturesNoContentRuleConcernsAreWrittenAsBefore) {
+    const fs::path expected = CliFixture("mixed-expected");
+    const struct {
+        const char* golden;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"resized", {}},
+        {"resized", {"--background", "auto"}},
+        {"resized", {"--background", "white"}},
+        {"own-size", {"--keep-size"}},
+        {"own-size", {"--keep-size", "--background", "white"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        test::ScratchFolder work;
+        fs::copy(CliFixture("mixed"), work.path(), fs::copy_options::recursive);
+        std::vector<std::string> args{"--dir", work.path().string(), "--report", "0", "--export"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const BatchRun run = Batch(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, test::ReadFile(expected / c.golden / "stdout.txt"));
+        auto written = FolderContents(work.path() / "to_Korvex");
+        auto golden = FolderContents(expected / c.golden);
+        golden.erase("stdout.txt");
+        EXPECT_EQ(written.size(), 14u);
+        for (const auto& [name, bytes] : golden) {
+            EXPECT_TRUE(written.count(name) && written[name] == bytes) << name << " differs";
+        }
+        EXPECT_EQ(written.size(), golden.size());
+    }
+}
+
 TEST_F(BatchExportTest, FailedParseExportsNothing) {
     fs::remove(dir_ / "from_Korvex" / "sat.xml");
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
