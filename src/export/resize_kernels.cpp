@@ -218,8 +218,84 @@ int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t n
 int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
 #endif
 
+#ifdef PICON_AVX2_KERNELS
+namespace {
+
+// Target pixels t and t + 4 summed across, one in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256 TotalPairAvx2(const float* sum,
+                                                            const AxisTaps& across, int32_t t) {
+    const float* low = sum + static_cast<size_t>(across.first[t]) * 4;
+    const float* high = sum + static_cast<size_t>(across.first[t + 4]) * 4;
+    const float* wLow = across.weights.data() + static_cast<size_t>(t) * across.taps;
+    const float* wHigh = across.weights.data() + static_cast<size_t>(t + 4) * across.taps;
+    __m256 value = _mm256_setzero_ps();
+    for (int32_t k = 0; k < across.taps; ++k) {
+        const __m256 px = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + 4 * k)),
+                                               _mm_loadu_ps(high + 4 * k), 1);
+        const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(wLow[k])),
+                                              _mm_set1_ps(wHigh[k]), 1);
+        const __m256 product = _mm256_mul_ps(w, px);
+        value = k == 0 ? product : _mm256_add_ps(value, product);
+    }
+    return value;
+}
+
+__attribute__((target("avx2"))) inline __m256i RoundAvx2(__m256 v) {
+    return _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_add_ps(v, _mm256_set1_ps(0.5f)), _mm256_set1_ps(255.0f)));
+}
+
+// Eight pixels per step: the SSE2 form's four in each 128-bit half, whose transposes, packs
+// and shuffles stay within their half; the same operations in the same order on every value.
+__attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const float* sum,
+                                                                      const AxisTaps& across,
+                                                                      int32_t newWidth,
+                                                                      uint8_t* out) {
+    int32_t x = 0;
+    for (; x + 8 <= newWidth; x += 8, out += 32) {
+        const __m256 p0 = TotalPairAvx2(sum, across, x);
+        const __m256 p1 = TotalPairAvx2(sum, across, x + 1);
+        const __m256 p2 = TotalPairAvx2(sum, across, x + 2);
+        const __m256 p3 = TotalPairAvx2(sum, across, x + 3);
+        // The 4 x 4 transpose in each half: reds, greens, blues, alphas of four pixels.
+        const __m256 t0 = _mm256_unpacklo_ps(p0, p1);
+        const __m256 t1 = _mm256_unpacklo_ps(p2, p3);
+        const __m256 t2 = _mm256_unpackhi_ps(p0, p1);
+        const __m256 t3 = _mm256_unpackhi_ps(p2, p3);
+        const __m256 red = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 green = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 blue = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m256 alpha = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        const __m256 unweight = _mm256_and_ps(_mm256_cmp_ps(alpha, _mm256_setzero_ps(), _CMP_GT_OQ),
+                                              _mm256_div_ps(_mm256_set1_ps(1.0f), alpha));
+        const __m256i r = RoundAvx2(_mm256_mul_ps(red, unweight));
+        const __m256i g = RoundAvx2(_mm256_mul_ps(green, unweight));
+        const __m256i b = RoundAvx2(_mm256_mul_ps(blue, unweight));
+        const __m256i a = RoundAvx2(alpha);
+        // Planes of red, blue, green, alpha bytes, then interleaved into pixels.
+        const __m256i planes =
+            _mm256_packus_epi16(_mm256_packs_epi32(r, b), _mm256_packs_epi32(g, a));
+        const __m256i pairs = _mm256_unpacklo_epi8(planes, _mm256_srli_si256(planes, 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_unpacklo_epi16(pairs, _mm256_srli_si256(pairs, 8)));
+    }
+    return x;
+}
+
+}  // namespace
+
+int32_t AverageRowAcrossAvx2(const float* sum, const AxisTaps& across, int32_t newWidth,
+                             uint8_t* out) {
+    if (!HasAvx2Kernels()) return 0;
+    return AverageRowAcrossAvx2Unchecked(sum, across, newWidth, out);
+}
+#else
+int32_t AverageRowAcrossAvx2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
+#endif
+
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
-    const int32_t x = AverageRowAcrossSse2(sum, across, newWidth, out);
+    int32_t x = AverageRowAcrossAvx2(sum, across, newWidth, out);
+    if (x == 0) x = AverageRowAcrossSse2(sum, across, newWidth, out);
     AverageRowAcrossPlain(sum, across, x, newWidth, out);
 }
 

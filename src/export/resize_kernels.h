@@ -49,6 +49,8 @@ void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t fro
                            uint8_t* out);
 int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
                              uint8_t* out);
+int32_t AverageRowAcrossAvx2(const float* sum, const AxisTaps& across, int32_t newWidth,
+                             uint8_t* out);
 
 // Whether the SIMD forms are built in and the processor runs them; a form that is not
 // does nothing and returns 0.
