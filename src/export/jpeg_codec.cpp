@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 
@@ -57,8 +58,9 @@ void InitJpegErrors(JpegErrorState* state) {
 struct JpegEncodeState {
     jpeg_compress_struct cinfo;
     JpegErrorState errors;
-    unsigned char* output;
-    unsigned long outputSize;
+    unsigned char* output;     // libjpeg's output memory, kept from picture to picture
+    unsigned long outputSize;  // the bytes of the last picture in it
+    unsigned long capacity;    // what it holds at least
     bool created;
 };
 
@@ -67,9 +69,13 @@ struct JpegEncodeState {
 bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, int32_t height,
                        int components) {
     if (setjmp(s->errors.jump)) return false;
-    s->cinfo.err = &s->errors.manager;
-    jpeg_create_compress(&s->cinfo);
-    s->created = true;
+    if (!s->created) {
+        s->cinfo.err = &s->errors.manager;
+        jpeg_create_compress(&s->cinfo);
+        s->created = true;
+    }
+    // The memory of the last picture is offered again; libjpeg takes more when it needs it.
+    s->outputSize = s->capacity;
     jpeg_mem_dest(&s->cinfo, &s->output, &s->outputSize);
 
     jpeg_compress_struct& c = s->cinfo;
@@ -109,7 +115,9 @@ bool EncodeJpegGuarded(JpegEncodeState* s, const uint8_t* rgb, int32_t width, in
     return !s->errors.warned;
 }
 
-// Owns one encoding's libjpeg state and the memory its output went to, on every way out.
+// Owns a thread's libjpeg compressor and the memory its output goes to, kept from picture to
+// picture: each picture sets every parameter afresh, so it gets the same bytes as from a new
+// compressor.
 class JpegEncoder {
 public:
     JpegEncoder() : state_{} { InitJpegErrors(&state_.errors); }
@@ -122,15 +130,30 @@ public:
 
     void Encode(const uint8_t* pixels, int32_t width, int32_t height, int components,
                 std::vector<uint8_t>& jpeg) {
-        if (!EncodeJpegGuarded(&state_, pixels, width, height, components)) {
+        InitJpegErrors(&state_.errors);
+        unsigned char* offered = state_.output;
+        const bool encoded = EncodeJpegGuarded(&state_, pixels, width, height, components);
+        if (state_.output != offered) {
+            // libjpeg moved the picture to larger memory of its own: the offered memory is ours.
+            std::free(offered);
+            state_.capacity = 0;
+        }
+        if (!encoded) {
+            if (state_.created) jpeg_abort_compress(&state_.cinfo);  // idle again, for the next
             throw PiconError(state_.errors.message);
         }
+        state_.capacity = std::max(state_.capacity, state_.outputSize);
         jpeg.assign(state_.output, state_.output + state_.outputSize);
     }
 
 private:
     JpegEncodeState state_;
 };
+
+JpegEncoder& EncoderOfThisThread() {
+    thread_local JpegEncoder encoder;
+    return encoder;
+}
 
 struct JpegDecodeState {
     jpeg_decompress_struct cinfo;
@@ -140,9 +163,11 @@ struct JpegDecodeState {
 
 bool ReadJpegHeaderGuarded(JpegDecodeState* s, const uint8_t* data, size_t size) {
     if (setjmp(s->errors.jump)) return false;
-    s->cinfo.err = &s->errors.manager;
-    jpeg_create_decompress(&s->cinfo);
-    s->created = true;
+    if (!s->created) {
+        s->cinfo.err = &s->errors.manager;
+        jpeg_create_decompress(&s->cinfo);
+        s->created = true;
+    }
     jpeg_mem_src(&s->cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&s->cinfo, TRUE);
     s->cinfo.out_color_space = JCS_RGB;
@@ -167,7 +192,8 @@ bool ReadJpegRowsGuarded(JpegDecodeState* s, uint8_t* pixels) {
     return !s->errors.warned;
 }
 
-// Owns one decoding's libjpeg state on every way out.
+// Owns a thread's libjpeg decompressor, kept from picture to picture and made idle again
+// after each, however it ended.
 class JpegDecoder {
 public:
     JpegDecoder() : state_{} { InitJpegErrors(&state_.errors); }
@@ -178,6 +204,13 @@ public:
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
     void Decode(const uint8_t* data, size_t size, RgbImage& image) {
+        InitJpegErrors(&state_.errors);
+        struct Idle {
+            JpegDecodeState& s;
+            ~Idle() {
+                if (s.created) jpeg_abort_decompress(&s.cinfo);
+            }
+        } idle{state_};
         if (!ReadJpegHeaderGuarded(&state_, data, size)) throw PiconError(state_.errors.message);
         const uint64_t width = state_.cinfo.image_width;
         const uint64_t height = state_.cinfo.image_height;
@@ -196,10 +229,15 @@ private:
     JpegDecodeState state_;
 };
 
+JpegDecoder& DecoderOfThisThread() {
+    thread_local JpegDecoder decoder;
+    return decoder;
+}
+
 }  // namespace
 
 void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg) {
-    JpegEncoder().Encode(rgb, width, height, 3, jpeg);
+    EncoderOfThisThread().Encode(rgb, width, height, 3, jpeg);
 }
 
 std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height) {
@@ -209,11 +247,12 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t heigh
 }
 
 void EncodeFlattenedJpeg(const PngPicture& flattened, std::vector<uint8_t>& jpeg) {
-    JpegEncoder().Encode(flattened.pixels.data(), flattened.width, flattened.height, 4, jpeg);
+    EncoderOfThisThread().Encode(flattened.pixels.data(), flattened.width, flattened.height, 4,
+                                 jpeg);
 }
 
 void DecodeJpeg(const uint8_t* data, size_t size, RgbImage& image) {
-    JpegDecoder().Decode(data, size, image);
+    DecoderOfThisThread().Decode(data, size, image);
 }
 
 RgbImage DecodeJpeg(const uint8_t* data, size_t size) {
