@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,45 @@ TEST(DecodeJpeg, RefusesTruncatedAndOversizedFiles) {
             EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
         }
     }
+}
+
+// Each thread keeps its libjpeg objects and output memory from picture to picture: a
+// picture coded after others, after one that needed more output memory and after a refused
+// file comes out as from a thread that codes nothing else.
+TEST(JpegCodec, KeptObjectsGiveTheBytesOfNewOnes) {
+    std::vector<uint8_t> small(64 * 48 * 3);
+    for (size_t i = 0; i < small.size(); ++i) small[i] = static_cast<uint8_t>(i * 7 / 5);
+    std::vector<uint8_t> noise(900 * 700 * 3);  // far beyond libjpeg's first output memory
+    std::mt19937 random(3);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    const std::vector<uint8_t> good = test::EncodeTestJpeg(64, 48);
+    const std::vector<uint8_t> truncated(good.begin(), good.begin() + 200);
+
+    std::vector<uint8_t> fresh;
+    RgbImage freshImage;
+    std::thread([&] {
+        EncodeJpeg(small.data(), 64, 48, fresh);
+        DecodeJpeg(good.data(), good.size(), freshImage);
+    }).join();
+
+    std::vector<uint8_t> jpeg;
+    RgbImage image;
+    EncodeJpeg(small.data(), 64, 48, jpeg);
+    EXPECT_EQ(jpeg, fresh);
+    EncodeJpeg(noise.data(), 900, 700, jpeg);
+    EXPECT_GT(jpeg.size(), 65536u);
+    EncodeJpeg(small.data(), 64, 48, jpeg);
+    EXPECT_EQ(jpeg, fresh);
+    EXPECT_THROW(EncodeJpeg(small.data(), 0, 48, jpeg), PiconError);
+    EncodeJpeg(small.data(), 64, 48, jpeg);
+    EXPECT_EQ(jpeg, fresh);
+
+    DecodeJpeg(good.data(), good.size(), image);
+    EXPECT_EQ(image.pixels, freshImage.pixels);
+    EXPECT_THROW(DecodeJpeg(truncated.data(), truncated.size(), image), PiconError);
+    EXPECT_THROW(DecodeJpeg(noise.data(), 100, image), PiconError);  // not a JPEG at all
+    DecodeJpeg(good.data(), good.size(), image);
+    EXPECT_EQ(image.pixels, freshImage.pixels);
 }
 
 }  // namespace
