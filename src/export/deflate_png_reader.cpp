@@ -32,6 +32,8 @@ uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
 constexpr uint32_t Name(const char (&n)[5]) {
     return (uint32_t(uint8_t(n[0])) << 24) | (uint32_t(uint8_t(n[1])) << 16) |
            (uint32_t(uint8_t(n[2])) << 8) | uint32_t(uint8_t(n[3]));
@@ -132,12 +134,23 @@ bool ReadHeader(const uint8_t* data, uint32_t length, Header& header) {
     return true;
 }
 
-// tRNS as libpng takes it without a complaint: palette alpha for no more entries than the
-// palette has. The transparent colour of a grey or RGB picture is left to the libpng reader;
+// tRNS as libpng takes it without a complaint: grey and RGB samples within the bit depth
+// (libpng warns about others), palette alpha for no more entries than the palette has;
 // beside an alpha channel libpng refuses tRNS.
-bool TransparencyFits(const Header& header, uint32_t paletteEntries, uint32_t length) {
-    return header.colorType == kPngPalette && paletteEntries > 0 && length > 0 &&
-           length <= paletteEntries;
+bool TransparencyFits(const Header& header, uint32_t paletteEntries, const uint8_t* data,
+                      uint32_t length) {
+    const uint32_t largest = header.bitDepth == 16 ? 0xFFFF : (1u << header.bitDepth) - 1;
+    switch (header.colorType) {
+        case kPngGrey:
+            return length == 2 && Be16(data) <= largest;
+        case kPngRgb:
+            return length == 6 && Be16(data) <= largest && Be16(data + 2) <= largest &&
+                   Be16(data + 4) <= largest;
+        case kPngPalette:
+            return paletteEntries > 0 && length > 0 && length <= paletteEntries;
+        default:
+            return false;
+    }
 }
 
 // ---- unfiltering ------------------------------------------------------------------------
@@ -490,21 +503,28 @@ bool UnfilterInPlace(uint8_t* rows, uint32_t height, size_t rowBytes, size_t bpp
     return true;
 }
 
-// 16-bit samples are kept by their high byte.
-void KeepHighBytes(const uint8_t* in, uint8_t* out, size_t samples) {
-    for (size_t i = 0; i < samples; ++i) out[i] = in[2 * i];
+// 16-bit samples are kept by their high byte, and their low byte goes to low when the
+// picture keeps it.
+void SplitSamples(const uint8_t* in, uint8_t* high, uint8_t* low, size_t samples) {
+    for (size_t i = 0; i < samples; ++i) high[i] = in[2 * i];
+    if (low != nullptr) {
+        for (size_t i = 0; i < samples; ++i) low[i] = in[2 * i + 1];
+    }
 }
 
-bool DecodeRows(const Header& header, uint8_t* filtered, const uint8_t* zeros,
-                PngPicture& picture) {
+// The rows of the picture from the inflated image data. low, when not null, takes the low
+// bytes of 16-bit samples, laid out as the picture's pixels.
+bool DecodeRows(const Header& header, uint8_t* filtered, const uint8_t* zeros, PngPicture& picture,
+                uint8_t* low) {
     const size_t bpp = std::max(1, header.bitsPerPixel / 8);
     if (!header.interlaced) {
         const size_t rowBytes = FilteredRowBytes(header, header.width);
         if (header.bitDepth == 16) {
             if (!UnfilterInPlace(filtered, header.height, rowBytes, bpp, zeros)) return false;
             for (uint32_t y = 0; y < header.height; ++y) {
-                KeepHighBytes(filtered + y * (rowBytes + 1) + 1,
-                              picture.Row(static_cast<int32_t>(y)), rowBytes / 2);
+                SplitSamples(filtered + y * (rowBytes + 1) + 1,
+                             picture.Row(static_cast<int32_t>(y)),
+                             low != nullptr ? low + y * picture.rowBytes : nullptr, rowBytes / 2);
             }
             return true;
         }
@@ -551,10 +571,14 @@ bool DecodeRows(const Header& header, uint8_t* filtered, const uint8_t* zeros,
                 }
                 continue;
             }
+            const size_t y = pass.y0 + j * pass.dy;
             for (uint32_t i = 0; i < width; ++i) {
                 const uint8_t* pixel = in + static_cast<size_t>(i) * stored * step;
-                uint8_t* target = out + static_cast<size_t>(pass.x0 + i * pass.dx) * stored;
-                for (size_t s = 0; s < stored; ++s) target[s] = pixel[s * step];
+                const size_t at = y * picture.rowBytes + (pass.x0 + i * pass.dx) * stored;
+                for (size_t s = 0; s < stored; ++s) picture.pixels[at + s] = pixel[s * step];
+                if (low != nullptr) {
+                    for (size_t s = 0; s < stored; ++s) low[at + s] = pixel[s * step + 1];
+                }
             }
         }
         rows += height * (rowBytes + 1);
@@ -636,7 +660,7 @@ bool Decode(const uint8_t* data, size_t size, PngPicture& picture, ThreadScratch
             paletteBytes = length;
         } else if (name == kTrns) {
             if (stage != Stage::BeforeImage || transparency != nullptr ||
-                !TransparencyFits(header, paletteBytes / 3, length)) {
+                !TransparencyFits(header, paletteBytes / 3, body, length)) {
                 return false;
             }
             transparency = body;
@@ -688,13 +712,22 @@ bool Decode(const uint8_t* data, size_t size, PngPicture& picture, ThreadScratch
     picture.palette.clear();
     picture.hasTransparency = false;
     picture.transparency.clear();
+    picture.keyColor = {};
+    picture.lowBytes.clear();
     picture.width = static_cast<int32_t>(header.width);
     picture.height = static_cast<int32_t>(header.height);
     picture.colorType = header.colorType;
     picture.bitDepth = header.bitDepth;
     picture.rowBytes = storedRowBytes;
     picture.pixels.resize(storedRowBytes * header.height);
-    if (!DecodeRows(header, filtered, zeros, picture)) return false;
+    // A transparent colour of 16-bit samples is compared on the whole sample.
+    const bool keepsLowBytes =
+        transparency != nullptr && header.bitDepth == 16 && header.colorType != kPngPalette;
+    if (keepsLowBytes) picture.lowBytes.resize(picture.pixels.size());
+    if (!DecodeRows(header, filtered, zeros, picture,
+                    keepsLowBytes ? picture.lowBytes.data() : nullptr)) {
+        return false;
+    }
     ClearPadding(header, picture);
 
     for (uint32_t i = 0; i + 3 <= paletteBytes; i += 3) {
@@ -704,6 +737,12 @@ bool Decode(const uint8_t* data, size_t size, PngPicture& picture, ThreadScratch
         picture.hasTransparency = true;
         if (header.colorType == kPngPalette) {
             picture.transparency.assign(transparency, transparency + transparencyBytes);
+        } else if (header.colorType == kPngGrey) {
+            picture.keyColor.grey = Be16(transparency);
+        } else {
+            picture.keyColor.red = Be16(transparency);
+            picture.keyColor.green = Be16(transparency + 2);
+            picture.keyColor.blue = Be16(transparency + 4);
         }
     }
     return true;

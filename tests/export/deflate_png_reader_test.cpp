@@ -232,6 +232,11 @@ void ExpectSamePicture(const PngPicture& a, const PngPicture& b) {
     }
     EXPECT_EQ(a.hasTransparency, b.hasTransparency);
     EXPECT_EQ(a.transparency, b.transparency);
+    EXPECT_EQ(a.keyColor.grey, b.keyColor.grey);
+    EXPECT_EQ(a.keyColor.red, b.keyColor.red);
+    EXPECT_EQ(a.keyColor.green, b.keyColor.green);
+    EXPECT_EQ(a.keyColor.blue, b.keyColor.blue);
+    EXPECT_TRUE(a.lowBytes == b.lowBytes) << Describe(a);
 }
 
 // What the libpng reader makes of a file: the picture, or the message it refuses it with.
@@ -328,12 +333,7 @@ TEST(DeflatePngReader, GivesLibpngsPictureForEveryKindOfPicture) {
                         SCOPED_TRACE(std::to_string(kind.colorType) + "/" + std::to_string(depth) +
                                      (interlaced ? " Adam7 " : " ") + std::to_string(width) + "x" +
                                      std::to_string(height) + (transparent ? " tRNS" : ""));
-                        // The transparent colour of grey and RGB pictures is libpng's to give.
-                        if (layout.keyColour) {
-                            ExpectNoDisagreement(WritePng(layout));
-                        } else {
-                            ExpectTakenAlike(WritePng(layout));
-                        }
+                        ExpectTakenAlike(WritePng(layout));
                     }
                 }
             }
@@ -477,7 +477,7 @@ TEST(DeflatePngReader, EndsAsLibpngForUnusualLayouts) {
         {"a grey tRNS beyond the bit depth",
          FileOf({{"IHDR", grey}, {"tRNS", {0, 16}}, {"IDAT", greyData}, {"IEND", {}}}), false},
         {"a grey tRNS within the bit depth",
-         FileOf({{"IHDR", grey}, {"tRNS", {0, 15}}, {"IDAT", greyData}, {"IEND", {}}}), false},
+         FileOf({{"IHDR", grey}, {"tRNS", {0, 15}}, {"IDAT", greyData}, {"IEND", {}}}), true},
         {"IEND with data", FileOf({{"IHDR", header}, {"IDAT", data}, {"IEND", {1}}}), false},
         {"no IEND", FileOf({{"IHDR", header}, {"IDAT", data}}), false},
         {"a byte after the zlib stream",
