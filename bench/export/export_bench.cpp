@@ -31,6 +31,7 @@
 
 #include "export/flatten.h"
 #include "export/jpeg_codec.h"
+#include "export/picon_background.h"
 #include "export/picture.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
@@ -276,7 +277,18 @@ void Stages(benchmark::State& state, Size size) {
         targets.push_back((out / ("picon" + std::to_string(i) + ".jpg")).string());
     }
     using Clock = std::chrono::steady_clock;
-    enum { kRead, kDecode, kDecodeLibpng, kConvert, kResize, kFlatten, kEncode, kWrite, kSteps };
+    enum {
+        kRead,
+        kDecode,
+        kDecodeLibpng,
+        kConvert,
+        kResize,
+        kBackground,
+        kFlatten,
+        kEncode,
+        kWrite,
+        kSteps
+    };
     double seconds[kSteps] = {};
     std::vector<uint8_t> file, jpeg;
     picon::PngPicture picture, byLibpng, resized;
@@ -299,6 +311,9 @@ void Stages(benchmark::State& state, Size size) {
             picon::ResizePng(picture, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1,
                              resized);
             add(kResize, t);
+            // The default background looks at every picon for a light logo.
+            benchmark::DoNotOptimize(picon::InvisibleOnWhite(resized));
+            add(kBackground, t);
             picon::FlattenOnWhiteInPlace(resized);
             add(kFlatten, t);
             picon::EncodeFlattenedJpeg(resized, jpeg);
@@ -308,8 +323,9 @@ void Stages(benchmark::State& state, Size size) {
         }
     }
     const double picons = static_cast<double>(state.iterations()) * kPicons;
-    const char* names[kSteps] = {"read_us",   "decode_us",  "decode_libpng_us", "convert_us",
-                                 "resize_us", "flatten_us", "encode_us",        "write_us"};
+    const char* names[kSteps] = {"read_us",    "decode_us", "decode_libpng_us",
+                                 "convert_us", "resize_us", "background_us",
+                                 "flatten_us", "encode_us", "write_us"};
     double total = 0;
     for (int step = 0; step < kSteps; ++step) {
         state.counters[names[step]] = seconds[step] / picons * 1e6;
@@ -318,6 +334,23 @@ void Stages(benchmark::State& state, Size size) {
     state.counters["export_us"] = total / picons * 1e6;
     state.counters["decode_vs_libpng"] = seconds[kDecode] / seconds[kDecodeLibpng];
     state.SetItemsProcessed(state.iterations() * kPicons);
+}
+
+// ---- the light-logo check ----------------------------------------------------------------
+
+// InvisibleOnWhite on a 204 x 126 logo with transparent margins: a light one is looked at
+// whole, a dark one is given up on after its first rows that show on white.
+void Background(benchmark::State& state, uint8_t grey) {
+    picon::PngPicture logo =
+        picon::MakeRgbaPicture(picon::kSparkPiconWidth, picon::kSparkPiconHeight);
+    for (int32_t y = 0; y < logo.height; ++y) {
+        for (int32_t x = 0; x < logo.width; ++x) {
+            uint8_t* p = logo.Row(y) + 4 * x;
+            p[0] = p[1] = p[2] = grey;
+            p[3] = x > 20 && x < 184 && y > 20 && y < 106 ? 255 : (x + y) % 2 ? 0 : 96;
+        }
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(picon::InvisibleOnWhite(logo));
 }
 
 // ---- the peers ------------------------------------------------------------------------------
@@ -367,6 +400,10 @@ void Pillow(benchmark::State& state, Size size, bool allCores) {
 }
 
 void Register() {
+    benchmark::RegisterBenchmark("Background/light_logo", Background, uint8_t{250})
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Background/dark_logo", Background, uint8_t{30})
+        ->Unit(benchmark::kMicrosecond);
     for (const Size size : kSizes) {
         const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
         benchmark::RegisterBenchmark(("Floor/" + tag).c_str(), Floor, size)
