@@ -19,9 +19,11 @@
 #include "app/command_worker.h"
 #include "app/overview_page.h"
 #include "app/pictures.h"
+#include "app/remembered_folder.h"
 #include "app/window_font.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "commands/working_folder.h"
 #include "export/spark_export.h"
 #include "picons/picon_names.h"
 #include "ui_main_window.h"
@@ -110,6 +112,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     connect(ui_->Button7, &QPushButton::clicked, this, &TfPiconConverter::Button7Click);
     connect(ui_->Button8, &QPushButton::clicked, this, &TfPiconConverter::Button8Click);
     connect(ui_->Button9, &QPushButton::clicked, this, &TfPiconConverter::Button9Click);
+    connect(ui_->B_BaseDir, &QPushButton::clicked, this, &TfPiconConverter::B_BaseDirClick);
     connect(ui_->Bprev, &QPushButton::clicked, this, &TfPiconConverter::BprevClick);
     connect(ui_->Bnext, &QPushButton::clicked, this, &TfPiconConverter::BnextClick);
     connect(ui_->CB_AllPicon, &QCheckBox::clicked, this, &TfPiconConverter::CB_AllPiconClick);
@@ -179,15 +182,47 @@ TfPiconConverter::~TfPiconConverter() {
 
 void TfPiconConverter::FormCreate() {
     tables_.Parsed = false;
-    std::string dir = std::filesystem::current_path().string();
-    if (dir.empty() || dir.back() != std::filesystem::path::preferred_separator)
-        dir += static_cast<char>(std::filesystem::path::preferred_separator);
-    tables_.BaseDir = dir;
-    OD = CreatePictureDialog(this, QFile::decodeName(dir.c_str()));
+    tables_.BaseDir = WorkingFolder(std::nullopt);
+    OD = CreatePictureDialog(this, QFile::decodeName(tables_.BaseDir.c_str()));
+    ShowWorkingFolder();
     // Qt widgets paint through a back buffer already, so the window does not flicker.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
     ShowPage(0);
+}
+
+void TfPiconConverter::ShowWorkingFolder() {
+    const QString folder = QFile::decodeName(tables_.BaseDir.c_str());
+    ui_->E_BaseDir->setText(folder);
+    ui_->E_BaseDir->setToolTip(folder);  // the whole path, however long
+    ui_->E_BaseDir->setCursorPosition(0);
+}
+
+void TfPiconConverter::ChooseWorkingFolder() {
+    // Qt's own dialog, in the language of the rest of the window.
+    QFileDialog dialog(this, QStringLiteral("Выбор рабочей папки"),
+                       QFile::decodeName(tables_.BaseDir.c_str()));
+    dialog.setObjectName(QStringLiteral("FolderDialog"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    UseWorkingFolder(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+}
+
+void TfPiconConverter::UseWorkingFolder(const std::string& folder) {
+    overview_->Release();  // the grid lets go of the tables before they are emptied
+    const std::string status = RebaseWorkingFolder(tables_, folder);
+    // What showed the old folder's tables shows nothing, as after a start.
+    ui_->Memo1->clear();
+    ui_->IPicon->clear();
+    ui_->IPicon->setToolTip(QString());
+    for (QLabel* panel : {ui_->P_Sat, ui_->P_Prov, ui_->P_Chanel, ui_->P_ChP, ui_->P_sid,
+                          ui_->P_tiD, ui_->P_ONID, ui_->p_picName})
+        panel->clear();
+    OD->setDirectory(QFile::decodeName(tables_.BaseDir.c_str()));
+    ShowWorkingFolder();
+    RememberFolder(tables_.BaseDir);
+    SetStatus(Q(status));
 }
 
 void TfPiconConverter::ShowPage(int index) {
@@ -215,6 +250,7 @@ void TfPiconConverter::ErrorBox(const QString& text) {
 
 void TfPiconConverter::SetBusy(bool busy) {
     ui_->Button1->setEnabled(!busy);
+    ui_->B_BaseDir->setEnabled(!busy);  // the running command works on this folder's tables
     for (QPushButton* b :
          {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7, ui_->Button9})
         b->setEnabled(!busy);

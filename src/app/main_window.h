@@ -49,6 +49,12 @@ public slots:
     void bFindClick() { Search(StepMode::SearchForward); }
     void bFprevClick() { Search(StepMode::SearchBackward); }
     void N1Click() { CopyPiconName(); }
+    void B_BaseDirClick() { ChooseWorkingFolder(); }
+
+public:
+    // Works in `folder` from now on, as a new start there would: the tables emptied, the
+    // status bar naming the folder, which is remembered for a start without one.
+    void UseWorkingFolder(const std::string& folder);
 
 private:
     void FormCreate();
@@ -56,6 +62,8 @@ private:
     void PickPicon();
     void ExportPicons();
     void CopyPiconName();
+    void ChooseWorkingFolder();
+    void ShowWorkingFolder();
     void ShowChanel(StepMode mode);
     void ShowChannelAt(int32_t index);
     void OpenChannel(int32_t index);

@@ -10,6 +10,7 @@
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "commands/working_folder.h"
 #include "export/spark_export.h"
 #include "fileio/whole_file.h"
 #include "import/text_convert.h"
@@ -114,19 +115,6 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         return "options --keep-aspect and --keep-size exclude each other";
     }
     return {};
-}
-
-// The working folder as the window fixes it at start-up: absolute, ending in a separator.
-std::string WorkingFolder(const std::optional<std::string>& dir) {
-    fs::path folder = dir ? fs::path(*dir) : fs::current_path();
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(folder, ec);
-    if (!ec) folder = absolute;
-    std::string text = folder.string();
-    if (text.empty() || text.back() != fs::path::preferred_separator) {
-        text += fs::path::preferred_separator;
-    }
-    return text;
 }
 
 void PrintLine(std::ostream& out, std::string_view line) { out << line << '\n'; }

@@ -1,0 +1,28 @@
+#include "commands/working_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace picon {
+
+namespace fs = std::filesystem;
+
+std::string WorkingFolder(const std::optional<std::string>& dir) {
+    fs::path folder = dir ? fs::path(*dir) : fs::current_path();
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    if (!ec) folder = absolute;
+    std::string text = folder.string();
+    if (text.empty() || text.back() != fs::path::preferred_separator) {
+        text += fs::path::preferred_separator;
+    }
+    return text;
+}
+
+std::string RebaseWorkingFolder(ParseTables& tables, const std::string& folder) {
+    tables = ParseTables{};
+    tables.BaseDir = WorkingFolder(folder);
+    return std::string(kWorkingFolderStatus) + tables.BaseDir;
+}
+
+}  // namespace picon

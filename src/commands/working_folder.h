@@ -1,0 +1,25 @@
+#pragma once
+// The working folder: the one holding from_Korvex/, E2_Picon/, Spark_Picon/ and to_Korvex/,
+// as the window and the batch command fix it, and the window's choice of another one.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+// What the status bar says once the user has chosen another working folder; the folder
+// follows it.
+inline constexpr std::string_view kWorkingFolderStatus = "Рабочая папка: ";
+
+// `dir`, or the process's current folder when there is none, made absolute and ending in
+// the platform's separator, as BaseDir is kept.
+std::string WorkingFolder(const std::optional<std::string>& dir);
+
+// Makes `folder` the working folder of `tables` as a new start would: every table and shared
+// variable back to its start value, nothing parsed. Returns the status text naming the folder.
+std::string RebaseWorkingFolder(ParseTables& tables, const std::string& folder);
+
+}  // namespace picon
