@@ -18,17 +18,16 @@ using namespace picon;
 constexpr int kChannels = 10000;
 constexpr int kPicons = 100000;
 
-const std::vector<std::string> kLatinWords = {"sport", "kino", "news", "music", "arte",
-                                              "sky", "film", "world", "info", "kids"};
-const std::vector<std::string> kLatinTitle = {"Sport", "Kino", "News", "Music", "Arte",
-                                              "Sky", "Film", "World", "Info", "Kids"};
+const std::vector<std::string> kLatinWords = {"sport", "kino", "news",  "music", "arte",
+                                              "sky",   "film", "world", "info",  "kids"};
+const std::vector<std::string> kLatinTitle = {"Sport", "Kino", "News",  "Music", "Arte",
+                                              "Sky",   "Film", "World", "Info",  "Kids"};
 // Cyrillic words and one ASCII reading each, as a pack might write them.
 const std::vector<std::pair<std::string, std::string>> kCyrillicWords = {
-    {"Хит", "khit"},      {"Кино", "kino"},     {"Мир", "mir"},       {"Спорт", "sport"},
-    {"Дождь", "dozhd"},   {"Пятница", "pyatnitsa"}, {"Ёлка", "yolka"}, {"Щит", "shchit"},
-    {"Звезда", "zvezda"}, {"Юмор", "yumor"},    {"Жизнь", "zhizn"},   {"Край", "kraj"}};
+    {"Хит", "khit"},      {"Кино", "kino"},         {"Мир", "mir"},     {"Спорт", "sport"},
+    {"Дождь", "dozhd"},   {"Пятница", "pyatnitsa"}, {"Ёлка", "yolka"},  {"Щит", "shchit"},
+    {"Звезда", "zvezda"}, {"Юмор", "yumor"},        {"Жизнь", "zhizn"}, {"Край", "kraj"}};
 const std::vector<std::string> kQuality = {"HD", "SD", "UHD", "4K"};
-
 
 ParseTables MakeTables() {
     std::mt19937 rng(4242);

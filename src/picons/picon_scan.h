@@ -15,8 +15,8 @@ enum class PiconKind { E2, Spark, Name };
 
 // Scans BaseDir/E2_Picon/ then BaseDir/Spark_Picon/, keeping the picons whose position is
 // a longitude of a satellite in use, then, when it exists, BaseDir/SNP_Picon/ (picons named
-// by channel name; NamePiconFolder tells that it was there). A folder that cannot be listed stays empty; only running
-// out of memory throws.
+// by channel name; NamePiconFolder tells that it was there). A folder that cannot be listed stays
+// empty; only running out of memory throws.
 void ScanPicons(ParseTables& tables, const StatusFn& status);
 
 // Appends one record per file of `folder` to the table of `kind`, in byte-wise order of the
