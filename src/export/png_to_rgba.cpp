@@ -1,15 +1,79 @@
 #include "export/png_to_rgba.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tables/parse_tables.h"
 
 namespace picon {
 
+namespace {
+
+// Memory kept from conversion to conversion; a larger picture's is given back after it.
+constexpr size_t kKeptBytes = size_t{4} << 20;
+
+// The RGBA picture a conversion writes into, one per thread: the converted picture takes its
+// memory and gives its own back for the next conversion, so that an export of thousands of
+// picons does not take and free pixel memory (and its page faults) for each.
+PngPicture& ScratchOfThisThread() {
+    thread_local PngPicture scratch;
+    return scratch;
+}
+
+// Palette pictures, the usual kind after RGBA: each index looked up in a table of the RGBA
+// bytes of the entries.
+void ConvertPalette(const PngPicture& picture, PngPicture& rgba) {
+    const size_t entries = std::min<size_t>(picture.palette.size(), 256);
+    uint8_t table[256][4] = {};
+    for (size_t i = 0; i < entries; ++i) {
+        const PngColor& color = picture.palette[i];
+        table[i][0] = color.red;
+        table[i][1] = color.green;
+        table[i][2] = color.blue;
+        table[i][3] = i < picture.transparency.size() ? picture.transparency[i] : 255;
+    }
+    const int depth = picture.StoredDepth();
+    const unsigned mask = (1u << depth) - 1;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        uint8_t* out = rgba.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x, out += 4) {
+            unsigned index = in[x];
+            if (depth != 8) {
+                const size_t bit = static_cast<size_t>(x) * depth;
+                index = (in[bit / 8] >> (8 - depth - bit % 8)) & mask;
+            }
+            if (index >= entries) throw PiconError("There is no such palette entry.");
+            std::memcpy(out, table[index], 4);
+        }
+    }
+}
+
+void ConvertOthers(const PngPicture& picture, PngPicture& rgba);
+
+}  // namespace
+
 void ConvertToRgba(PngPicture& picture) {
     if (picture.IsRgba8()) return;
-    PngPicture rgba = MakeRgbaPicture(picture.width, picture.height);
+    PngPicture& rgba = ScratchOfThisThread();
+    ShapeRgba(rgba, picture.width, picture.height);  // every pixel is written below
+    if (picture.colorType == kPngPalette) {
+        ConvertPalette(picture, rgba);
+    } else {
+        ConvertOthers(picture, rgba);
+    }
+    std::swap(picture, rgba);
+    if (rgba.pixels.capacity() > kKeptBytes || rgba.lowBytes.capacity() > kKeptBytes) {
+        rgba = PngPicture{};
+    }
+}
+
+namespace {
+
+// Grey, RGB, grey with alpha, and 16-bit pictures of every kind.
+void ConvertOthers(const PngPicture& picture, PngPicture& rgba) {
     const int depth = picture.StoredDepth();
     const unsigned mask = (1u << depth) - 1;
     // Sample x of a row of packed or whole bytes, leftmost pixel in the high bits.
@@ -59,19 +123,6 @@ void ConvertToRgba(PngPicture& picture) {
                                  : 255;
                     break;
                 }
-                case kPngPalette: {
-                    const unsigned index = sample(in, x);
-                    if (index >= picture.palette.size()) {
-                        throw PiconError("There is no such palette entry.");
-                    }
-                    const PngColor& color = picture.palette[index];
-                    out[0] = color.red;
-                    out[1] = color.green;
-                    out[2] = color.blue;
-                    out[3] =
-                        index < picture.transparency.size() ? picture.transparency[index] : 255;
-                    break;
-                }
                 case kPngGreyAlpha:
                     out[0] = out[1] = out[2] = in[2 * static_cast<size_t>(x)];
                     out[3] = in[2 * static_cast<size_t>(x) + 1];
@@ -85,7 +136,8 @@ void ConvertToRgba(PngPicture& picture) {
             }
         }
     }
-    picture = std::move(rgba);
 }
+
+}  // namespace
 
 }  // namespace picon
