@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/export_command.h"
 #include "export/flatten.h"
 #include "export/jpeg_codec.h"
 #include "export/picon_background.h"

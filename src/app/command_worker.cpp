@@ -2,9 +2,8 @@
 
 #include <exception>
 
+#include "commands/export_command.h"
 #include "commands/parse_command.h"
-#include "export/spark_export.h"
-#include "import/text_convert.h"
 
 namespace picon {
 
@@ -24,13 +23,12 @@ void CommandWorker::Export(const ExportOptions& chosen) {
     try {
         ExportOptions options = chosen;
         options.threads = 0;
-        const ExportResult result = RunSparkExport(tables_, options, [this](int done, int total) {
-            emit ExportProgress(done, total);
-            return !cancelled_.load();
-        });
-        // Picon paths are the file system's bytes; a name that is not UTF-8 shows U+FFFD.
-        emit ExportDone(QString::fromStdString(DecodeUtf8(ExportSummary(result))),
-                        ExportSucceeded(result), {});
+        const ExportCommandResult result =
+            RunExportCommand(tables_, options, [this](int done, int total) {
+                emit ExportProgress(done, total);
+                return !cancelled_.load();
+            });
+        emit ExportDone(QString::fromStdString(result.summary), result.succeeded, {});
     } catch (const std::exception& e) {
         emit ExportDone({}, false, QString::fromUtf8(e.what()));
     }

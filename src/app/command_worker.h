@@ -3,7 +3,7 @@
 #include <QString>
 #include <atomic>
 
-#include "export/spark_export.h"
+#include "commands/export_command.h"
 #include "tables/parse_tables.h"
 
 namespace picon {

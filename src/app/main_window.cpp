@@ -21,11 +21,10 @@
 #include "app/pictures.h"
 #include "app/remembered_folder.h"
 #include "app/window_font.h"
+#include "commands/export_command.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "commands/working_folder.h"
-#include "export/spark_export.h"
-#include "picons/picon_names.h"
 #include "ui_main_window.h"
 
 namespace picon {
@@ -266,8 +265,7 @@ void TfPiconConverter::SetBusy(bool busy) {
 
 void TfPiconConverter::PControlChange(int index) {
     if (programSwitch_) return;
-    if ((index == kPiconPage || index == kOverviewPage) && tables_.ChanelList.empty() &&
-        tables_.TpList.empty()) {
+    if ((index == kPiconPage || index == kOverviewPage) && PiconPageRefused(tables_)) {
         ShowPage(kParsePage);
         Message(kNotParsedMessage);
         return;
@@ -342,29 +340,22 @@ void TfPiconConverter::OpenChannel(int32_t index) {
 }
 
 void TfPiconConverter::ShowChannelAt(int32_t index) {
-    SetStatus(Q(BrowserStatusLine(tables_, index)));
-    const TChanel& channel = tables_.ChanelList[static_cast<size_t>(index)];
-    ui_->IPicon->setToolTip(Q(PiconToolTip(channel)));
-    if (channel.PiconFile.empty())
-        ui_->IPicon->clear();
-    else if (!LoadPicture(channel.PiconFile))
-        return;
-    // A channel whose transponder is missing has no transponder fields to show.
-    const int32_t tpIndex = tables_.FindTp(channel.SatKey, channel.TpKey);
-    const Ttp* tp = tpIndex < 0 ? nullptr : &tables_.TpList[static_cast<size_t>(tpIndex)];
-    ui_->P_Sat->setText(tp ? Q(tp->SatName) : QString());
-    ui_->P_Prov->setText(Q(channel.Provider));
-    ui_->P_Chanel->setText(Q(channel.Name));
-    QString chp;
-    if (tp) {
-        chp = QString::number(tp->Frequency) + QLatin1Char(' ');
-        if (tp->Polarization != 0) chp += Q(std::string_view(&tp->Polarization, 1));
-    }
-    ui_->P_ChP->setText(chp);
-    ui_->P_sid->setText(QString::number(channel.Sid));
-    ui_->P_tiD->setText(tp ? QString::number(tp->Tsid) : QString());
-    ui_->P_ONID->setText(tp ? QString::number(tp->Onid) : QString());
-    ui_->p_picName->setText(tp ? Q(BuildSparkPiconName(channel, *tp)) : QString());
+    // The channel's texts first, so that a picture that fails to load leaves the new channel
+    // on show without a picture, never its number over the last channel's fields.
+    const BrowserPanels panels = BrowserPanelTexts(tables_, index);
+    SetStatus(Q(panels.status));
+    ui_->P_Sat->setText(Q(panels.satellite));
+    ui_->P_Prov->setText(Q(panels.provider));
+    ui_->P_Chanel->setText(Q(panels.channel));
+    ui_->P_ChP->setText(Q(panels.frequency));
+    ui_->P_sid->setText(Q(panels.sid));
+    ui_->P_tiD->setText(Q(panels.tsid));
+    ui_->P_ONID->setText(Q(panels.onid));
+    ui_->p_picName->setText(Q(panels.piconName));
+    ui_->IPicon->setToolTip(Q(panels.toolTip));
+    ui_->IPicon->clear();
+    const std::string& picon = tables_.ChanelList[static_cast<size_t>(index)].PiconFile;
+    if (!picon.empty()) LoadPicture(picon);
 }
 
 void TfPiconConverter::Search(StepMode mode) {

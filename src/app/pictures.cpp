@@ -11,55 +11,29 @@
 #include <string>
 #include <vector>
 
-#include "export/picture.h"
-#include "export/picture_decode.h"
-#include "fileio/whole_file.h"
+#include "commands/picon_picture.h"
 
 namespace picon {
 
-namespace {
-
-// The picture through the export's own decoders, so that the browser shows exactly the
-// pictures the export can write and refuses those it would skip (a truncated JPEG included,
-// which Qt's reader would show with grey rows). Its content, not its extension, says what it
-// is.
-QImage DecodeWithExportRules(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    const PngPicture picture = DecodePicture(bytes);
-    return QImage(picture.pixels.data(), picture.width, picture.height,
-                  static_cast<qsizetype>(picture.rowBytes), QImage::Format_RGBA8888)
-        .copy();
-}
-
-}  // namespace
-
 QImage DecodePicture(const QString& path, QString* reason) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    QString problem;
-    QImage image;
-    if (PictureFormatOf(file) == PictureFormat::Other) {
-        problem = QStringLiteral("рисунки с таким расширением не показываются");
-    } else if (!QFileInfo(path).isFile()) {
-        problem = QStringLiteral("файл не найден");
-    } else {
-        try {
-            image = DecodeWithExportRules(file);
-        } catch (const std::exception& e) {
-            // Shown to the user in place of the picture; the window goes on.
-            problem = QString::fromUtf8(e.what());
-            image = QImage();
-        }
-        if (image.isNull() && problem.isEmpty()) problem = QStringLiteral("рисунок пуст");
-    }
-    if (reason) *reason = problem;
-    return image;
+    const ShownPicture shown = ReadShownPicture(QFile::encodeName(path).toStdString());
+    if (reason)
+        *reason =
+            QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));
+    if (!shown.problem.empty()) return QImage();
+    return QImage(shown.rgba.data(), shown.width, shown.height,
+                  static_cast<qsizetype>(shown.rowBytes), QImage::Format_RGBA8888)
+        .copy();
 }
 
 QImage ReadPicture(const QString& path, QString* error) {
     QString reason;
     QImage image = DecodePicture(path, &reason);
-    if (image.isNull() && error)
-        *error = QStringLiteral("Не удалось показать рисунок \"%1\": %2").arg(path, reason);
+    if (image.isNull() && error) {
+        const std::string text =
+            PictureProblemText(QFile::encodeName(path).toStdString(), reason.toStdString());
+        *error = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     return image;
 }
 

@@ -7,13 +7,12 @@
 #include <system_error>
 
 #include "commands/contact_sheet.h"
+#include "commands/export_command.h"
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "commands/working_folder.h"
-#include "export/spark_export.h"
 #include "fileio/whole_file.h"
-#include "import/text_convert.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -236,17 +235,16 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         exportOptions.background = options.background;
         // Nobody waits on a window here, so every core encodes; the files stay the same.
         exportOptions.threads = 0;
-        ExportResult result;
+        ExportCommandResult result;
         try {
-            result = RunSparkExport(tables, exportOptions);
+            result = RunExportCommand(tables, exportOptions);
         } catch (const std::exception& e) {
             out.flush();
             PrintText(err, e.what());
             return kExitFailed;
         }
-        // Picon paths are the file system's bytes; a name that is not UTF-8 prints with U+FFFD.
-        PrintText(out, DecodeUtf8(ExportSummary(result)));
-        if (!ExportSucceeded(result)) return Finish(out, err, kExitFailed);
+        PrintText(out, result.summary);
+        if (!result.succeeded) return Finish(out, err, kExitFailed);
     }
     return Finish(out, err, kExitDone);
 }

@@ -4,6 +4,7 @@
 
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "picons/picon_names.h"
 
 namespace picon {
 
@@ -108,6 +109,26 @@ std::string PiconToolTip(const TChanel& channel) {
     std::string text = PiconHowText(channel.How);
     if (!channel.PiconFile.empty()) text += "\n" + channel.PiconFile;
     return text;
+}
+
+BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index) {
+    const TChanel& channel = tables.ChanelList[static_cast<size_t>(index)];
+    BrowserPanels panels;
+    panels.status = BrowserStatusLine(tables, index);
+    panels.provider = channel.Provider;
+    panels.channel = channel.Name;
+    panels.sid = std::to_string(channel.Sid);
+    panels.toolTip = PiconToolTip(channel);
+    const int32_t tpIndex = tables.FindTp(channel.SatKey, channel.TpKey);
+    if (tpIndex < 0) return panels;
+    const Ttp& tp = tables.TpList[static_cast<size_t>(tpIndex)];
+    panels.satellite = tp.SatName;
+    panels.frequency = std::to_string(tp.Frequency) + " ";
+    if (tp.Polarization != 0) panels.frequency += tp.Polarization;
+    panels.tsid = std::to_string(tp.Tsid);
+    panels.onid = std::to_string(tp.Onid);
+    panels.piconName = BuildSparkPiconName(channel, tp);
+    return panels;
 }
 
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {

@@ -40,6 +40,23 @@ bool NameMatches(const TChanel& channel, std::string_view searchText);
 // The picture box's hint for a channel: how it got its picon, and the picon's full path.
 std::string PiconToolTip(const TChanel& channel);
 
+// The picon page's texts for the channel at `index`, ready to show, each named after the
+// control that shows it. A channel whose transponder is not in TpList has blank transponder
+// texts and no Spark name.
+struct BrowserPanels {
+    std::string status;     // the status bar: the count line and the channel's number
+    std::string satellite;  // P_Sat
+    std::string provider;   // P_Prov
+    std::string channel;    // P_Chanel
+    std::string frequency;  // P_ChP: the frequency, a blank and the polarization letter
+    std::string sid;        // P_sid
+    std::string tsid;       // P_tiD
+    std::string onid;       // P_ONID
+    std::string piconName;  // p_picName: the name the export gives the channel's picon
+    std::string toolTip;    // the picture's hint, as PiconToolTip words it
+};
+BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index);
+
 // Gives the channel at CurChanel the picon file chosen by hand. The found count rises only
 // when the channel had no picon yet, and never beyond ChanelCount. False, with nothing
 // changed, when no channel is shown.

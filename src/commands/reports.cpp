@@ -147,4 +147,8 @@ ReportPress PressReportButton(const ParseTables& tables, uint8_t report) {
     return {false, ShowReport(tables, report)};
 }
 
+bool PiconPageRefused(const ParseTables& tables) {
+    return tables.ChanelList.empty() && tables.TpList.empty();
+}
+
 }  // namespace picon

@@ -41,4 +41,11 @@ struct ReportPress {
 };
 ReportPress PressReportButton(const ParseTables& tables, uint8_t report);
 
+// What opening the picon page (or the overview) does before there is anything to show: it
+// refuses while both the channel and the transponder tables are empty (the caller shows
+// kNotParsedMessage and goes back to the parse page). Unlike the report buttons it asks for
+// the tables, not for a finished parse: what a reader error part-way left in them can still
+// be browsed.
+bool PiconPageRefused(const ParseTables& tables);
+
 }  // namespace picon

@@ -44,7 +44,4 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
 // True when every file was written and nothing was skipped or cancelled.
 bool ExportSucceeded(const ExportResult& result);
 
-// The end message the window shows and the batch command prints, one line per "\n".
-std::string ExportSummary(const ExportResult& result);
-
 }  // namespace picon

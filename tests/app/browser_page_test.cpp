@@ -214,18 +214,20 @@ private slots:
         QVERIFY(!T().ChanelList[1].HasPicon);
         QCOMPARE(T().PiconFoundCount, 2);
 
-        // A picon that went missing since the parse: the step is made, the panels stay.
+        // A picon that went missing since the parse: the step is made and shows the new
+        // channel's fields, without a picture.
         T().ChanelList[2].HasPicon = true;
         T().ChanelList[2].PiconFile = StdPath("gone.png");
         Click(window_.get(), "CB_AllPicon");
-        const QString shown = Panel("P_Chanel");
         message.clear();
         AnswerMessageBox(&message);
         Click(window_.get(), "Bnext");
         QVERIFY2(message.contains(Path("gone.png")), qPrintable(message));
         QCOMPARE(T().CurChanel, 2);
         QVERIFY(StatusText(window_.get()).endsWith(QStringLiteral("Номер канала 3")));
-        QCOMPARE(Panel("P_Chanel"), shown);
+        QCOMPARE(Panel("P_Chanel"), QStringLiteral("НТВ"));
+        QCOMPARE(Panel("P_sid"), QStringLiteral("300"));
+        QVERIFY(Picture().isNull());
     }
 
     // The export button sits on this page; the user stays on it while the export runs

@@ -25,6 +25,7 @@
 #include "app/translations.h"
 #include "app/window_font.h"
 #include "commands/browser.h"
+#include "commands/export_command.h"
 #include "commands/reports.h"
 #include "export/spark_export.h"
 #include "tests/app/app_test_support.h"

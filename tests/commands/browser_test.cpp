@@ -184,5 +184,68 @@ TEST(GivePiconByHandTest, NoChannelShownChangesNothing) {
     EXPECT_EQ(t.PiconFoundCount, 0);
 }
 
+// The picon page's texts come ready from here; the window only puts them in its panels.
+TEST(BrowserPanelTexts, EveryPanelOfAChannelWithAndWithoutItsTransponder) {
+    ParseTables t;
+    Ttp vertical;
+    vertical.SatKey = 1;
+    vertical.TpKey = 10;
+    vertical.SatName = "Astra 19.2E";
+    vertical.Longitude = 192;
+    vertical.Frequency = 12073;
+    vertical.Polarization = 'V';
+    vertical.Tsid = 1007;
+    vertical.Onid = 1;
+    Ttp unlettered = vertical;
+    unlettered.TpKey = 11;
+    unlettered.Frequency = 11766;
+    unlettered.Polarization = 0;
+    t.TpList = {vertical, unlettered};
+    auto channel = [](int32_t tpKey, int32_t sid, std::string name, std::string picon) {
+        TChanel c;
+        c.SatKey = 1;
+        c.TpKey = tpKey;
+        c.Sid = sid;
+        c.Provider = "ProvA";
+        c.Name = std::move(name);
+        c.HasPicon = !picon.empty();
+        c.PiconFile = std::move(picon);
+        return c;
+    };
+    t.ChanelList = {channel(10, 0x1B1C, "Первый", "/p/first.png"), channel(11, 200, " Спорт ", ""),
+                    channel(99, 300, "НТВ", "")};
+    t.ChanelCount = 3;
+    t.PiconFoundCount = 1;
+
+    const BrowserPanels first = BrowserPanelTexts(t, 0);
+    EXPECT_EQ(first.status, "Найдено пиконов: 1 из 3, каналов без пикона 2. Номер канала 1");
+    EXPECT_EQ(first.satellite, "Astra 19.2E");
+    EXPECT_EQ(first.provider, "ProvA");
+    EXPECT_EQ(first.channel, "Первый");
+    EXPECT_EQ(first.frequency, "12073 V");
+    EXPECT_EQ(first.sid, "6940");
+    EXPECT_EQ(first.tsid, "1007");
+    EXPECT_EQ(first.onid, "1");
+    EXPECT_EQ(first.piconName, "0_0_0_C0_2F29_1_1B1C.jpg");
+    EXPECT_EQ(first.toolTip, PiconToolTip(t.ChanelList[0]));
+
+    // A transponder without a polarization letter keeps the blank after the frequency; the
+    // name is shown as the export holds it, untrimmed.
+    const BrowserPanels second = BrowserPanelTexts(t, 1);
+    EXPECT_EQ(second.frequency, "11766 ");
+    EXPECT_EQ(second.channel, " Спорт ");
+    EXPECT_EQ(second.piconName, "0_0_0_C0_2DF6_0_C8.jpg");
+
+    // Without its transponder a channel has its own fields and blanks for the rest.
+    const BrowserPanels third = BrowserPanelTexts(t, 2);
+    EXPECT_EQ(third.status, "Найдено пиконов: 1 из 3, каналов без пикона 2. Номер канала 3");
+    EXPECT_EQ(third.channel, "НТВ");
+    EXPECT_EQ(third.provider, "ProvA");
+    EXPECT_EQ(third.sid, "300");
+    for (const std::string* blank :
+         {&third.satellite, &third.frequency, &third.tsid, &third.onid, &third.piconName})
+        EXPECT_EQ(*blank, "");
+}
+
 }  // namespace
 }  // namespace picon

@@ -173,6 +173,24 @@ TEST(PressReportButton, RefusesEveryReportBeforeAParse) {
     }
 }
 
+// The picon page asks for tables to browse, not for a finished parse.
+TEST(PiconPageRefused, OnlyWhileBothTablesAreEmpty) {
+    const ParseTables parsed = SmallParse();
+    ParseTables channelsOnly = parsed;
+    channelsOnly.TpList.clear();
+    channelsOnly.Parsed = false;
+    ParseTables transpondersOnly = parsed;
+    transpondersOnly.ChanelList.clear();
+    transpondersOnly.Parsed = false;
+    ParseTables empty = parsed;
+    empty.ClearTables();
+    EXPECT_FALSE(PiconPageRefused(parsed));
+    EXPECT_FALSE(PiconPageRefused(channelsOnly));
+    EXPECT_FALSE(PiconPageRefused(transpondersOnly));
+    EXPECT_TRUE(PiconPageRefused(empty));
+    EXPECT_TRUE(PiconPageRefused(ParseTables{}));
+}
+
 TEST(PressReportButton, RefusalTextHasItsCarriageReturnAndBlanks) {
     const std::string text(kNotParsedMessage);
     EXPECT_EQ(text.find('\n'), std::string::npos);

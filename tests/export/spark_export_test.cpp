@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/export_command.h"
 #include "export/jpeg_codec.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
