@@ -76,10 +76,9 @@ bool InvisibleOnWhite(const PngPicture& rgba) {
                 onBlack += l >= kVisibleOnBlack;
                 continue;
             }
-            onWhite += luminance(On(255, p[0], a), On(255, p[1], a), On(255, p[2], a)) <=
-                       kVisibleOnWhite;
-            onBlack +=
-                luminance(On(0, p[0], a), On(0, p[1], a), On(0, p[2], a)) >= kVisibleOnBlack;
+            onWhite +=
+                luminance(On(255, p[0], a), On(255, p[1], a), On(255, p[2], a)) <= kVisibleOnWhite;
+            onBlack += luminance(On(0, p[0], a), On(0, p[1], a), On(0, p[2], a)) >= kVisibleOnBlack;
         }
         // Most logos show on white: stop as soon as even a fully opaque rest of the picture
         // could not bring the share that stands out below 2 %.
