@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -162,6 +163,13 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
     Check(nearest.width == 3 && nearest.height == 2, "nearest size");
 
     SaveAndReadBack(spark, target);
+    // Fitted inside 204 x 126 on the background the light-logo check chooses.
+    picon::SparkPictureMaker maker;
+    const std::span<const uint8_t> fitted =
+        maker.FromRgba(picture, {.keepAspect = true, .background = picon::PiconBackground::Auto});
+    const picon::RgbImage back = picon::DecodeJpeg(fitted.data(), fitted.size());
+    Check(back.width == picon::kSparkPiconWidth && back.height == picon::kSparkPiconHeight,
+          "fitted size");
     // Small pictures also go out at their own size, as with resizing turned off.
     if (static_cast<int64_t>(picture.width) * picture.height <= 256 * 256) {
         SaveAndReadBack(same, target);

@@ -35,6 +35,25 @@ namespace picon::test {
 class MainWindowTest : public QObject, WindowFixture {
     Q_OBJECT
 
+    // One channel on Astra 19.2E, 12073 V, with the picon file at `path`, as a parse leaves it.
+    void GiveOnePicon(int32_t sid, const QString& path) {
+        ParseTables& t = window_->Tables();
+        Ttp tp;
+        tp.TpKey = 10;
+        tp.SatKey = 1;
+        tp.Longitude = 192;
+        tp.Frequency = 12073;
+        tp.Polarization = 'V';
+        t.TpList = {tp};
+        TChanel c;
+        c.SatKey = 1;
+        c.TpKey = 10;
+        c.Sid = sid;
+        c.HasPicon = true;
+        c.PiconFile = path.toStdString();
+        t.ChanelList = {c};
+    }
+
 private slots:
     void initTestCase() { QVERIFY(InstallQtTranslations(*qApp)); }
 
@@ -537,21 +556,7 @@ private slots:
         QVERIFY(QDir().mkpath(Path("E2_Picon")));
         QVERIFY(picture.save(Path("E2_Picon/plate.jpg")));
         QVERIFY(QDir().mkpath(Path("to_Korvex")));
-        ParseTables& t = window_->Tables();
-        Ttp tp;
-        tp.TpKey = 10;
-        tp.SatKey = 1;
-        tp.Longitude = 192;
-        tp.Frequency = 12073;
-        tp.Polarization = 'V';
-        t.TpList = {tp};
-        TChanel c;
-        c.SatKey = 1;
-        c.TpKey = 10;
-        c.Sid = 0x1B1C;
-        c.HasPicon = true;
-        c.PiconFile = Path("E2_Picon/plate.jpg").toStdString();
-        t.ChanelList = {c};
+        GiveOnePicon(0x1B1C, Path("E2_Picon/plate.jpg"));
         QString message;
         AnswerMessageBox(&message);
         QMetaObject::invokeMethod(window_.get(), "Button8Click", Qt::QueuedConnection);
@@ -573,21 +578,7 @@ private slots:
         for (int y = 30; y < 70; ++y)
             for (int x = 30; x < 70; ++x) square.setPixelColor(x, y, Qt::white);
         QVERIFY(square.save(Path("E2_Picon/light.jpg"), "PNG"));  // PNG data named .jpg
-        ParseTables& t = window_->Tables();
-        Ttp tp;
-        tp.TpKey = 10;
-        tp.SatKey = 1;
-        tp.Longitude = 192;
-        tp.Frequency = 12073;
-        tp.Polarization = 'V';
-        t.TpList = {tp};
-        TChanel c;
-        c.SatKey = 1;
-        c.TpKey = 10;
-        c.Sid = 7;
-        c.HasPicon = true;
-        c.PiconFile = Path("E2_Picon/light.jpg").toStdString();
-        t.ChanelList = {c};
+        GiveOnePicon(7, Path("E2_Picon/light.jpg"));
         auto* resize = Control<QCheckBox>(window_.get(), "CB_Convert");
         auto* keepAspect = Control<QCheckBox>(window_.get(), "CB_KeepAspect");
         auto* background = Control<QComboBox>(window_.get(), "ComboBox3");
