@@ -68,7 +68,7 @@ std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-void HowChanelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
+void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
     lines.emplace_back(kHowReportHeading);
     for (const TChanel& c : t.ChanelList) {
         std::string line = c.Provider + " " + c.Name + ": " + PiconHowText(c.How);
@@ -131,7 +131,7 @@ std::vector<std::string> ShowReport(const ParseTables& tables, uint8_t report) {
             Duplicates(tables, false, lines);
             break;
         case 5:
-            HowChanelsGotPicons(tables, lines);
+            HowChannelsGotPicons(tables, lines);
             break;
         default:
             break;

@@ -541,7 +541,7 @@ TEST_F(BatchExportTest, MatchesFileThatCannotBeWrittenFailsNamingIt) {
     EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
 }
 
-TEST(RunBatch, Report5NamesTheRuleOfEveryChanel) {
+TEST(RunBatch, Report5NamesTheRuleOfEveryChannel) {
     const BatchRun run = Batch({"--dir", CliFixture("small").string(), "--report", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
     const Lines want = {test::kSmallCountLine,

@@ -118,7 +118,7 @@ TEST(MatchesCsv, ReadsBackAsCsvWithEveryValueIntact) {
     EXPECT_EQ(rows, want);
 }
 
-TEST(MatchesCsv, NoChanelsGiveTheHeaderAlone) {
+TEST(MatchesCsv, NoChannelsGiveTheHeaderAlone) {
     EXPECT_EQ(MatchesCsv(ParseTables{}), "\xEF\xBB\xBF" + std::string(kMatchesHeader) + "\r\n");
 }
 

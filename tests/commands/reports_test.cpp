@@ -221,7 +221,7 @@ TEST(PiconHowText, EveryRuleHasItsShortText) {
     for (const Case& c : cases) EXPECT_EQ(PiconHowText(c.how), c.text);
 }
 
-TEST(ShowReport, Report5IsOneLinePerChanelThenTheSkippedChoices) {
+TEST(ShowReport, Report5IsOneLinePerChannelThenTheSkippedChoices) {
     ParseTables t = SmallParse();
     t.ChanelList.resize(4);
     t.ChanelList[0].How = {PiconRule::Pass1};

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Matching, MatchPassCase, testing::ValuesIn(Cases()),
 
 // Every served channel records the pass that served it, and the re-use passes mark it as
 // sharing; the order of the passes does not change which pass serves a key family.
-TEST(MatchPass, EachChanelRecordsThePassThatGaveItsPicon) {
+TEST(MatchPass, EachChannelRecordsThePassThatGaveItsPicon) {
     for (const auto& order : {kE2First, kSparkFirst}) {
         ParseTables t;
         t.TpList = AstraTps();
