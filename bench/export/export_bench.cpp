@@ -234,6 +234,7 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     double floorSeconds = 0;
     double exportSeconds = 0;
     std::vector<double> ratios;  // export / floor of each run
+    double firstSeconds = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -248,10 +249,13 @@ void Export(benchmark::State& state, Size size, bool allCores) {
         const double floorRun = std::chrono::duration<double>(middle - start).count();
         exportSeconds += seconds;
         floorSeconds += floorRun;
+        if (ratios.empty()) firstSeconds = seconds;
         ratios.push_back(seconds / floorRun);
     }
     state.SetItemsProcessed(state.iterations() * kPicons);
     state.counters["threads"] = options.threads;
+    // The peers write each picon once into an empty folder, as the first run does.
+    if (firstSeconds > 0) state.counters["first_per_second"] = kPicons / firstSeconds;
     if (!allCores) {
         state.counters["floor_per_second"] = kPicons * state.iterations() / floorSeconds;
         state.counters["times_floor"] = exportSeconds / floorSeconds;
