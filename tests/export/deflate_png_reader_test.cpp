@@ -12,6 +12,7 @@
 
 #include "export/png_reader.h"
 #include "tables/parse_tables.h"
+#include "tests/support/test_pictures.h"
 
 namespace picon {
 namespace {
@@ -23,14 +24,10 @@ void AppendBe32(Bytes& out, uint32_t value) {
         out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void AppendChunk(Bytes& out, const char* type, const Bytes& data, bool goodCrc = true) {
-    AppendBe32(out, static_cast<uint32_t>(data.size()));
-    const size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const auto crc =
-        static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start)));
-    AppendBe32(out, goodCrc ? crc : crc ^ 0x100);
+// One chunk through the shared test-picture writer, CRC and all.
+void AppendChunk(Bytes& out, const char* type, const Bytes& data) {
+    const std::string chunk = test::PngChunk(type, std::string(data.begin(), data.end()));
+    out.insert(out.end(), chunk.begin(), chunk.end());
 }
 
 Bytes Compress(const Bytes& data, int level) {
@@ -179,7 +176,8 @@ Bytes ImageData(const Layout& layout) {
 }
 
 Bytes WritePng(const Layout& layout) {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::string signature = test::PngSignature();
+    Bytes png(signature.begin(), signature.end());
     AppendChunk(png, "IHDR", Header(layout));
     AppendChunk(png, "tEXt", {'T', 'i', 't', 'l', 'e', 0, 'L', 'o', 'g', 'o'});
     if (layout.paletteEntries > 0) {
@@ -408,7 +406,8 @@ struct Chunk {
 };
 
 Bytes FileOf(const std::vector<Chunk>& chunks) {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const std::string signature = test::PngSignature();
+    Bytes png(signature.begin(), signature.end());
     for (const Chunk& chunk : chunks) AppendChunk(png, chunk.type, chunk.data);
     return png;
 }
