@@ -40,8 +40,10 @@ void ConvertPalette(const PngPicture& picture, PngPicture& rgba) {
         const uint8_t* in = picture.Row(y);
         uint8_t* out = rgba.Row(y);
         for (int32_t x = 0; x < picture.width; ++x, out += 4) {
-            unsigned index = in[x];
-            if (depth != 8) {
+            unsigned index;
+            if (depth == 8) {
+                index = in[x];
+            } else {
                 const size_t bit = static_cast<size_t>(x) * depth;
                 index = (in[bit / 8] >> (8 - depth - bit % 8)) & mask;
             }
