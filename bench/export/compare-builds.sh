@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # compare-builds.sh OLD_BUILD NEW_BUILD: shows that two builds export the same bytes. Both
 # builds' batch command exports the demo folder and a folder of the export benchmark's picons
-# (PNG logos of two sizes as E2 picons, JPEGs made from them as Spark picons), with and
-# without --keep-size, in the same folder one after the other; stdout, the exit status and
-# every file of to_Korvex/ must be the same. OLD_BUILD needs make-demo and
+# (PNG logos of two sizes as E2 picons, JPEGs made from them as Spark picons, a few of them
+# cut short), with and without --keep-size, in the same folder one after the other; stdout,
+# the exit status and every file of to_Korvex/ must be the same. OLD_BUILD needs make-demo and
 # bench/export/export_bench (a build with -DPICON_BUILD_BENCH=ON), which make the folders.
 # Needs ImageMagick for the JPEG picons.
 set -euo pipefail
@@ -38,6 +38,15 @@ for name in "$scratch"/bench/Spark_Picon/*.jpg; do
   cp "${jpgs[i % 16]}" "$name"
   i=$((i + 1))
 done
+
+# A few damaged picons, so that the failure lines of stdout are compared too.
+damaged=0
+for name in "$scratch"/bench/E2_Picon/*.png; do
+  ((damaged++ < 3)) || break
+  head -c 700 "$name" >"$name.cut" && mv "$name.cut" "$name"
+done
+name=$(ls "$scratch"/bench/Spark_Picon/*.jpg | tail -n 1)
+head -c 900 "$name" >"$name.cut" && mv "$name.cut" "$name"
 
 run() {  # run BUILD FOLDER OPTIONS... -> $scratch/result/{stdout,status,to_Korvex}
   local build=$1 folder=$2
