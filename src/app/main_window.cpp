@@ -19,6 +19,7 @@
 #include "app/command_worker.h"
 #include "app/overview_page.h"
 #include "app/pictures.h"
+#include "app/program_icon.h"
 #include "app/remembered_folder.h"
 #include "app/window_font.h"
 #include "commands/export_command.h"
@@ -85,6 +86,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(Q(kPriorityDefault));
 
+    setWindowIcon(ProgramIcon());  // the menu entry's drawing, for the title and task bars
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(561, 345);

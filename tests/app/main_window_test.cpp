@@ -66,6 +66,10 @@ private slots:
         QCOMPARE(QString::fromLatin1(window_->metaObject()->className()),
                  QStringLiteral("picon::TfPiconConverter"));
         QCOMPARE(window_->windowTitle(), QStringLiteral("Конвертер пиконов Korvex"));
+        // The icon of the menu entry, in each size the hicolor theme has.
+        const QList<QSize> iconSizes = window_->windowIcon().availableSizes();
+        for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(iconSizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
         QCOMPARE(window_->size(), QSize(561, 345));
         QCOMPARE(window_->minimumSize(), QSize(561, 345));
         QCOMPARE(window_->maximumSize(), QSize(561, 345));
