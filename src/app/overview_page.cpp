@@ -181,7 +181,9 @@ int OverviewModel::rowCount(const QModelIndex& parent) const {
 
 QVariant OverviewModel::data(const QModelIndex& index, int role) const {
     const int32_t channelIndex = ChannelAt(index.row());
-    if (channelIndex < 0) return {};
+    // Rows are rebuilt whenever the tables are; a row past their end shows nothing.
+    if (channelIndex < 0 || static_cast<size_t>(channelIndex) >= tables_.ChanelList.size())
+        return {};
     const TChanel& channel = tables_.ChanelList[static_cast<size_t>(channelIndex)];
     switch (role) {
         case Qt::DisplayRole:
