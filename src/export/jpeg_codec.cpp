@@ -192,8 +192,7 @@ bool ReadJpegRowsGuarded(JpegDecodeState* s, uint8_t* pixels) {
     return !s->errors.warned;
 }
 
-// Owns a thread's libjpeg decompressor, kept from picture to picture and made idle again
-// after each, however it ended.
+// Owns the libjpeg decompressor of one picture, destroyed after it however it ended.
 class JpegDecoder {
 public:
     JpegDecoder() : state_{} { InitJpegErrors(&state_.errors); }
@@ -205,12 +204,16 @@ public:
 
     void Decode(const uint8_t* data, size_t size, RgbImage& image) {
         InitJpegErrors(&state_.errors);
-        struct Idle {
+        // A decompressor keeps the quantization and Huffman tables of the last picture, and a
+        // picture that lacks one would be decoded with them instead of being refused: each
+        // picture gets a fresh one.
+        struct Fresh {
             JpegDecodeState& s;
-            ~Idle() {
-                if (s.created) jpeg_abort_decompress(&s.cinfo);
+            ~Fresh() {
+                if (s.created) jpeg_destroy_decompress(&s.cinfo);
+                s.created = false;
             }
-        } idle{state_};
+        } fresh{state_};
         if (!ReadJpegHeaderGuarded(&state_, data, size)) throw PiconError(state_.errors.message);
         const uint64_t width = state_.cinfo.image_width;
         const uint64_t height = state_.cinfo.image_height;

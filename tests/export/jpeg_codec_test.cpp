@@ -78,6 +78,23 @@ TEST(JpegCodec, KeptObjectsGiveTheBytesOfNewOnes) {
     EXPECT_THROW(DecodeJpeg(noise.data(), 100, image), PiconError);  // not a JPEG at all
     DecodeJpeg(good.data(), good.size(), image);
     EXPECT_EQ(image.pixels, freshImage.pixels);
+
+    // A picture without its quantization tables is refused, also after one that had them.
+    std::vector<uint8_t> noTables = good;
+    for (size_t at = 2; at + 4 < noTables.size() && noTables[at] == 0xFF;) {
+        const size_t length = (size_t{noTables[at + 2]} << 8) | noTables[at + 3];
+        if (noTables[at + 1] == 0xDB) {
+            noTables.erase(noTables.begin() + static_cast<std::ptrdiff_t>(at),
+                           noTables.begin() + static_cast<std::ptrdiff_t>(at + 2 + length));
+        } else {
+            if (noTables[at + 1] == 0xDA) break;
+            at += 2 + length;
+        }
+    }
+    ASSERT_LT(noTables.size(), good.size());
+    EXPECT_THROW(DecodeJpeg(noTables.data(), noTables.size(), image), PiconError);
+    DecodeJpeg(good.data(), good.size(), image);
+    EXPECT_THROW(DecodeJpeg(noTables.data(), noTables.size(), image), PiconError);
 }
 
 }  // namespace

@@ -87,6 +87,16 @@ std::vector<ConversionCase> ConversionCases() {
         {"1-bit palette without tRNS",
          WithPalette(Png(3, 1, 3, {1, 0, 1}), Bytes({0, 0, 0, 9, 8, 7})),
          Bytes({9, 8, 7, 255, 0, 0, 0, 255, 9, 8, 7, 255})},
+        // Ten pixels in two bytes: every index comes from the packed row, none from past it.
+        {"1-bit palette, ten wide",
+         WithPalette(Png(3, 1, 10, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}), Bytes({0, 0, 0, 9, 8, 7})),
+         [] {
+             std::vector<uint8_t> out;
+             for (int v : {1, 0, 0, 0, 0, 0, 0, 0, 0, 1}) {
+                 for (int c : {9 * v, 8 * v, 7 * v, 255}) out.push_back(static_cast<uint8_t>(c));
+             }
+             return out;
+         }()},
         {"4-bit palette", WithPalette(Png(3, 4, 2, {3, 2}), kFourColours, Bytes({5, 6, 7, 8})),
          Bytes({1, 2, 3, 8, 70, 80, 90, 7})},
         {"8-bit palette", WithPalette(Png(3, 8, 2, {2, 0}), kFourColours),
