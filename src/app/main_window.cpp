@@ -104,6 +104,15 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
             [this](const QPoint& pos) { PM_PN->popup(ui_->p_picName->mapToGlobal(pos)); });
     connect(N1, &QAction::triggered, this, &TfPiconConverter::N1Click);
 
+    PM_Picon = new QMenu(this);
+    PM_Picon->setObjectName(QStringLiteral("PM_Picon"));
+    N2 = PM_Picon->addAction(Q(kRemovePiconAction));
+    N2->setObjectName(QStringLiteral("N2"));
+    ui_->IPicon->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->IPicon, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PM_Picon->popup(ui_->IPicon->mapToGlobal(pos)); });
+    connect(N2, &QAction::triggered, this, &TfPiconConverter::N2Click);
+
     connect(ui_->Button1, &QPushButton::clicked, this, &TfPiconConverter::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TfPiconConverter::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TfPiconConverter::Button3Click);
@@ -380,9 +389,25 @@ void TfPiconConverter::PickPicon() {
     if (files.isEmpty() || files.first().isEmpty()) return;
     const std::string path = QFile::encodeName(files.first()).toStdString();
     if (!LoadPicture(path)) return;
-    GivePiconByHand(tables_, path);
+    const std::string error = PickPiconByHand(tables_, path);
     ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));
     SetStatus(Q(BrowserStatusLine(tables_, tables_.CurChanel)));
+    if (!error.empty()) ErrorBox(Q(error));
+}
+
+void TfPiconConverter::RemovePicon() {
+    const int32_t k = tables_.CurChanel;
+    bool done = false;
+    const std::string error = RemovePiconByHand(tables_, &done);
+    if (!done) {
+        Message(kNoChannelMessage);
+        return;
+    }
+    ui_->IPicon->clear();
+    ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));
+    SetStatus(Q(BrowserStatusLine(tables_, k)));
+    if (overview_) overview_->ChannelChanged(k);
+    if (!error.empty()) ErrorBox(Q(error));
 }
 
 void TfPiconConverter::CopyPiconName() {

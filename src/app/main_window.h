@@ -49,6 +49,7 @@ public slots:
     void bFindClick() { Search(StepMode::SearchForward); }
     void bFprevClick() { Search(StepMode::SearchBackward); }
     void N1Click() { CopyPiconName(); }
+    void N2Click() { RemovePicon(); }
     void B_BaseDirClick() { ChooseWorkingFolder(); }
 
 public:
@@ -60,6 +61,7 @@ private:
     void FormCreate();
     void Parse();
     void PickPicon();
+    void RemovePicon();
     void ExportPicons();
     void CopyPiconName();
     void ChooseWorkingFolder();
@@ -81,6 +83,8 @@ private:
     QFileDialog* OD = nullptr;
     QMenu* PM_PN = nullptr;
     QAction* N1 = nullptr;
+    QMenu* PM_Picon = nullptr;  // the picture box's menu
+    QAction* N2 = nullptr;
     QLabel* statusPanel_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     QThread workerThread_;

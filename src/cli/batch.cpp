@@ -36,6 +36,7 @@ struct BatchOptions {
     std::optional<std::string> sheet;
     bool sheetEmbed = false;
     std::optional<std::string> matches;  // "-" for standard output
+    bool useChoices = true;
     bool help = false;
 };
 
@@ -80,6 +81,8 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
                 return "report number must be 0, 1, 2, 3, 4 or 5, not \"" + value + "\"";
             }
             options.reports.push_back(static_cast<uint8_t>(value[0] - '0'));
+        } else if (word == "--no-choices") {
+            options.useChoices = false;
         } else if (word == "--matches") {
             if (value.empty()) return "option --matches needs a file name or -";
             options.matches = value;
@@ -136,7 +139,8 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
-           "                             [--report N]... [--matches FILE] [--export]\n"
+           "                             [--report N]... [--matches FILE] [--no-choices]\n"
+           "                             [--export]\n"
            "                             [--keep-aspect] [--background auto|white|black]\n"
            "                             [--sheet FILE [--sheet-embed]]\n"
            "\n"
@@ -152,6 +156,7 @@ std::string BatchUsage() {
            "  --matches FILE   write every channel, how it got its picon and the picon as CSV\n"
            "                   into FILE (replaced whole), or onto stdout after the reports\n"
            "                   when FILE is -\n"
+           "  --no-choices     leave the picons picked by hand (picon-choices.txt) unapplied\n"
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
            "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
@@ -183,14 +188,18 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string statusLine;
     try {
         tables.BaseDir = WorkingFolder(options.dir);
-        statusLine = RunParseCommand(tables, options.priority,
-                                     [&err](const std::string& text) { PrintLine(err, text); });
+        statusLine = RunParseCommand(
+            tables, options.priority, [&err](const std::string& text) { PrintLine(err, text); },
+            options.useChoices);
     } catch (const std::exception& e) {
         // A reader error ends the parse as it ends the window's click: no status line of
         // its own, only the error's text.
         PrintText(err, e.what());
         return kExitFailed;
     }
+    // What the window lists at the end of report 5 goes to stderr here, so a script sees it
+    // without asking for the report; the run itself goes on, as the parse does.
+    for (const std::string& skipped : tables.SkippedChoices) PrintLine(err, skipped);
     PrintLine(out, statusLine);
     if (!tables.Parsed) return Finish(out, err, kExitFailed);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "choices/choices_file.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "picons/picon_names.h"
@@ -142,6 +143,37 @@ bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
     if (!hadPicon)
         tables.PiconFoundCount = std::min(tables.PiconFoundCount + 1, tables.ChanelCount);
     return true;
+}
+
+namespace {
+
+// Saves the choice of the channel at CurChanel; the error text, or empty.
+std::string SaveShownChoice(const ParseTables& tables) {
+    try {
+        SaveChoice(tables, static_cast<size_t>(tables.CurChanel));
+    } catch (const PiconError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile, bool* done) {
+    const bool given = GivePiconByHand(tables, piconFile);
+    if (done) *done = given;
+    return given ? SaveShownChoice(tables) : std::string();
+}
+
+std::string RemovePiconByHand(ParseTables& tables, bool* done) {
+    const int32_t k = tables.CurChanel;
+    const bool shown = k >= 0 && static_cast<size_t>(k) < tables.ChanelList.size();
+    if (done) *done = shown;
+    if (!shown) return {};
+    TChanel& c = tables.ChanelList[static_cast<size_t>(k)];
+    if (c.HasPicon) tables.PiconFoundCount = std::max(tables.PiconFoundCount - 1, 0);
+    TakePiconAway(c);
+    return SaveShownChoice(tables);
 }
 
 }  // namespace picon

@@ -62,4 +62,19 @@ BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index);
 // changed, when no channel is shown.
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile);
 
+// The picture box's menu item that takes the shown channel's picon away.
+inline constexpr std::string_view kRemovePiconAction = "Убрать пикон у канала";
+
+// The hand pick as the window's picon page and overview make it: the channel at CurChanel
+// gets the picon file (GivePiconByHand), and the choice goes into the choices file at once.
+// Returns the error text when the choice could not be saved; the pick itself stays. False in
+// `done` (nothing changed, no text) when no channel is shown.
+std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile,
+                            bool* done = nullptr);
+
+// Takes the picon of the channel at CurChanel away: the channel counts again as one without
+// picon, shares nothing, and its choice "none" is saved at once. Returns the error text when
+// the choice could not be saved. Nothing happens when no channel is shown.
+std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
+
 }  // namespace picon

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "choices/choices_file.h"
 #include "import/receiver_lists.h"
 #include "matching/matching.h"
 #include "matching/name_pass.h"
@@ -37,7 +38,7 @@ void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const 
 }
 
 std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
-                            const StatusFn& status) {
+                            const StatusFn& status, bool applyChoices) {
     std::string message;
     const std::string exports = tables.BaseDir + "from_Korvex" +
                                 static_cast<char>(std::filesystem::path::preferred_separator);
@@ -54,6 +55,8 @@ std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
         return message;
     }
     tables.Parsed = true;
+    // The user's own choices overrule every rule, and count in the line like the matches.
+    if (applyChoices) ApplyChoices(tables);
     int32_t found = 0;
     for (const TChanel& c : tables.ChanelList) found += c.HasPicon ? 1 : 0;
     tables.PiconFoundCount = found;

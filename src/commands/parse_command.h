@@ -22,9 +22,11 @@ void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const 
 
 // The whole command. Returns the text the status bar shows at its end: the count line, or
 // the failure text (then the tables are emptied). A reader error propagates as PiconError
-// with the tables as the reader left them.
+// with the tables as the reader left them. After a parse that found channels and
+// transponders, the choices file of the working folder is applied (unless applyChoices is
+// false); the lines it skipped are in tables.SkippedChoices.
 std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
-                            const StatusFn& status);
+                            const StatusFn& status, bool applyChoices = true);
 
 // "Найдено пиконов: N из M, каналов без пикона K" without its ending.
 std::string CountLineHead(const ParseTables& tables);

@@ -190,6 +190,65 @@ private slots:
                  QStringLiteral("Найдено пиконов: 3 из 4, каналов без пикона 1. Номер канала 2"));
     }
 
+    // A pick and a removal made on the picon page are in picon-choices.txt at once and
+    // survive the next parse, which counts them in its line.
+    void pickAndRemovalSurviveTheNextParse() {
+        CloseWindow();
+        OpenWindow();
+        WriteFile(Path("from_Korvex/sat.xml"),
+                  "<sat name=\"Astra\" longitude=\"192\" sat_key=\"1\"><transponder tp_key=\"10\" "
+                  "frequency=\"12073\" polarization=\"V\" transport_stream_id=\"1\" "
+                  "original_network_id=\"1\"/></sat>");
+        WriteFile(Path("from_Korvex/tv_prog.xml"),
+                  "<programs count=\"2\"><prog sat_key=\"1\" tp_key=\"10\" service_id=\"7\" "
+                  "name=\"A\"/><prog sat_key=\"1\" tp_key=\"10\" service_id=\"8\" "
+                  "name=\"B\"/></programs>");
+        QVERIFY(QDir().mkpath(Path("E2_Picon")));
+        SavePicture(Path("E2_Picon/1_0_1_8_1_1_C02F29_0_0_0.png"), {220, 132}, Qt::red);
+        SavePicture(Path("picked.png"), {50, 30}, Qt::green);
+        auto parse = [this] {
+            ClickTab(window_.get(), 1);
+            Click(window_.get(), "Button1");
+            QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
+        };
+        parse();
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 1 из 2, каналов без пикона 1."));
+
+        ShowPage();  // A, the channel without picon
+        QCOMPARE(T().CurChanel, 0);
+        AnswerFileDialog(Path("picked.png"));
+        Click(window_.get(), "Button2");
+        QVERIFY(QFile::exists(Path("picon-choices.txt")));
+        auto* picture = Control<QLabel>(window_.get(), "IPicon");
+        QCOMPARE(picture->toolTip(), QStringLiteral("вручную\n") + Path("picked.png"));
+
+        Click(window_.get(), "CB_AllPicon");  // every channel, A still shown
+        Click(window_.get(), "Bnext");        // B, with its key picon
+        QCOMPARE(T().CurChanel, 1);
+        QCOMPARE(picture->toolTip().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("проход 1, E2 с частотой"));
+        QCOMPARE(picture->contextMenuPolicy(), Qt::CustomContextMenu);
+        auto* remove = window_->findChild<QAction*>(QStringLiteral("N2"));
+        QVERIFY(remove);
+        QCOMPARE(remove->text(), QStringLiteral("Убрать пикон у канала"));
+        remove->trigger();
+        QVERIFY(Picture().isNull());
+        QCOMPARE(picture->toolTip(), QStringLiteral("убран вручную"));
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 1 из 2, каналов без пикона 1. Номер канала 2"));
+
+        parse();
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 1 из 2, каналов без пикона 1."));
+        const TArrChanel& c = T().ChanelList;
+        QCOMPARE(QString::fromStdString(c[0].PiconFile), QDir(Path("picked.png")).absolutePath());
+        QCOMPARE(c[0].How.Rule, PiconRule::Hand);
+        QVERIFY(!c[1].HasPicon);
+        QCOMPARE(c[1].How.Rule, PiconRule::Removed);
+        QVERIFY(T().SkippedChoices.empty());
+    }
+
     void pickDialogOpensInWorkingFolder() {
         ShowPage();
         QString folder;

@@ -557,5 +557,31 @@ TEST(RunBatch, Report5NamesTheRuleOfEveryChannel) {
     EXPECT_EQ(SplitLines(run.out), want);
 }
 
+// The choices file is applied by every batch run before the count line, unless
+// --no-choices is given; the lines it skips are told on stderr.
+TEST_F(BatchExportTest, ChoicesApplyUnlessNoChoicesIsGiven) {
+    std::ofstream(dir_ / "picon-choices.txt")
+        << "192\t11766\tH\t300\t1008\t1\tБез пикона\tSpark_Picon/0_0_0_C0_2F29_1_258.jpg\n"
+           "192\t11766\tH\t200\t1008\t1\tСпорт\tnone\n"
+           "192\t12073\tV\t100\t1007\t1\tПервый\tE2_Picon/gone.png\n";
+    const BatchRun run = Batch({"--dir", dir_.string(), "--report", "5"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Lines lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 10u) << run.out;
+    EXPECT_EQ(lines[0], "Найдено пиконов: 4 из 6, каналов без пикона 2.");
+    EXPECT_EQ(lines[5], "ProvC Без пикона: вручную — 0_0_0_C0_2F29_1_258.jpg");
+    EXPECT_EQ(lines[7], "ProvE Спорт: убран вручную");
+    const std::string skipped =
+        (dir_ / "picon-choices.txt").string() + ", строка 3: пикон \"E2_Picon/gone.png\" не найден";
+    EXPECT_NE(run.err.find(skipped + "\n"), std::string::npos) << run.err;
+    EXPECT_EQ(lines[8], "Выбор пиконов не применён:");
+    EXPECT_EQ(lines[9], skipped);
+
+    const BatchRun plain = Batch({"--dir", dir_.string(), "--no-choices", "--report", "5"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, Batch({"--dir", CliFixture("small").string(), "--report", "5"}).out);
+    EXPECT_EQ(plain.err.find("picon-choices.txt"), std::string::npos) << plain.err;
+}
+
 }  // namespace
 }  // namespace picon

@@ -1,0 +1,72 @@
+#pragma once
+// The choices file: the picons the user picked or took away by hand, kept in the working
+// folder so that every later parse (window and batch) applies them again.
+//
+// picon-choices.txt is UTF-8 text, one line per channel, fields separated by a tab:
+//   position  frequency  polarization  sid  tsid  onid  name  picon
+// the channel's keys as its transponder and service id give them, its name (so that a reader
+// knows the line, and so that a channel whose keys were renumbered is still found by name on
+// its satellite), and the picon's path relative to the working folder, or "none" when the
+// user took the picon away. A backslash, tab, line feed or carriage return in the name or
+// the path is written as \\, \t, \n or \r. Lines that begin with "#" and empty lines are
+// comments. The file is always rewritten whole through a temporary file and a rename.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+inline constexpr std::string_view kChoicesFileName = "picon-choices.txt";
+
+// The keys by which a choice finds its channel.
+struct ChoiceKeys {
+    int32_t Position = 0;
+    int32_t Frequency = 0;
+    char Polarization = 0;  // the transponder's letter; 0 when it has none
+    int32_t Sid = 0;
+    int32_t Tsid = 0;
+    int32_t Onid = 0;
+    bool operator==(const ChoiceKeys&) const = default;
+};
+
+struct Choice {
+    ChoiceKeys Keys;
+    std::string Name;
+    std::optional<std::string> Picon;  // relative to the working folder; none: taken away
+};
+
+// The file in the working folder `baseDir` (which ends in a separator).
+std::string ChoicesFilePath(const std::string& baseDir);
+
+// The keys of channel `index`; none when its transponder is not in TpList.
+std::optional<ChoiceKeys> ChannelKeys(const ParseTables& tables, size_t index);
+
+std::string FormatChoiceLine(const Choice& choice);
+// Reads one line; the problem in a few Russian words when it is damaged, else empty.
+std::string ParseChoiceLine(std::string_view line, Choice& choice);
+
+// Takes a channel's picon away as the user asked: no picon, shared with nobody, rule Removed.
+void TakePiconAway(TChanel& channel);
+
+// Applies the choices file of tables.BaseDir to the channels, after the matching passes: a
+// pick gives the channel the picon (rule Hand), a removal takes its picon away (rule
+// Removed). A choice finds its channel by its keys (of several channels with the keys, the
+// one of the same name), failing that by its name on a transponder of the same position.
+// Choices whose channel or picon is not there and damaged lines are skipped, each with a
+// message naming the file and the line, stored in tables.SkippedChoices and returned. A
+// missing file applies nothing. Never changes the file.
+std::vector<std::string> ApplyChoices(ParseTables& tables);
+
+// Writes the choice the channel at `index` holds now (its hand-picked picon, or none) into
+// the choices file at once, replacing the line of the same channel and keeping every other
+// line, damaged ones included. Throws PiconError naming the file when the channel has no
+// transponder, when the file cannot be read, or when it cannot be written; the file is then
+// as it was.
+void SaveChoice(const ParseTables& tables, size_t index);
+
+}  // namespace picon
