@@ -106,6 +106,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+// The core's paths are UTF-8 text; on Windows a plain std::string would be read in the
+// ANSI code page.
+fs::path Utf8Path(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 bool IsComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
 std::string LineMessage(const std::string& file, size_t number, const std::string& problem) {
@@ -225,7 +231,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
         return tables.SkippedChoices;
     }
     if (!lines) return {};
-    const fs::path base(tables.BaseDir);
+    const fs::path base = Utf8Path(tables.BaseDir);
     for (size_t n = 0; n < lines->size(); ++n) {
         const std::string& line = (*lines)[n];
         if (IsComment(line)) continue;
@@ -245,9 +251,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
             TakePiconAway(c);
             continue;
         }
-        const fs::path picon =
-            (base / fs::path(std::u8string(choice.Picon->begin(), choice.Picon->end())))
-                .lexically_normal();
+        const fs::path picon = (base / Utf8Path(*choice.Picon)).lexically_normal();
         std::error_code error;
         if (!fs::is_regular_file(picon, error)) {
             tables.SkippedChoices.push_back(
@@ -271,8 +275,8 @@ void SaveChoice(const ParseTables& tables, size_t index) {
     }
     Choice choice{*keys, c.Name, std::nullopt};
     if (c.HasPicon) {
-        const fs::path picon = fs::path(c.PiconFile).lexically_normal();
-        fs::path relative = picon.lexically_relative(fs::path(tables.BaseDir));
+        const fs::path picon = Utf8Path(c.PiconFile).lexically_normal();
+        fs::path relative = picon.lexically_relative(Utf8Path(tables.BaseDir));
         // A picon on another drive has no path from the working folder; it keeps its own.
         if (relative.empty()) relative = picon;
         const std::u8string text = relative.generic_u8string();

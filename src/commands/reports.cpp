@@ -64,8 +64,12 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
     }
 }
 
+// The picon's name after its folder. The paths are UTF-8 text; where the platform's separator
+// is the backslash, a slash separates too.
 std::string FileNameOf(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    constexpr bool kBackslash = std::filesystem::path::preferred_separator == '\\';
+    const size_t slash = path.find_last_of(kBackslash ? "/\\" : "/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
