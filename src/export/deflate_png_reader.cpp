@@ -280,14 +280,15 @@ bool UnfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t
     }
 }
 
-// Two rows of 4-byte pixels filtered with Paeth, the second one pixel behind the first: the
+// Two rows of 3- or 4-byte pixels filtered with Paeth, the second one pixel behind the first: the
 // second's upper pixel is then the first's newest one, so both go through one chain of
 // dependent steps, in the low and high half of the same registers.
+template <size_t kBpp>
 void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t* prev, uint8_t* out,
                        uint8_t* outBelow, size_t length) {
 #ifndef __SSE2__
-    UnfilterRow(4, in, prev, out, length, 4);
-    UnfilterRow(4, inBelow, out, outBelow, length, 4);
+    UnfilterRow(4, in, prev, out, length, kBpp);
+    UnfilterRow(4, inBelow, out, outBelow, length, kBpp);
 #else
     const __m128i zero = _mm_setzero_si128();
     const __m128i lowHalf = _mm_set_epi32(0, 0, -1, -1);
@@ -295,19 +296,19 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
     auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
     auto pixelPair = [zero](const uint8_t* low, const uint8_t* high) {
         int a = 0, b = 0;
-        std::memcpy(&a, low, 4);
-        std::memcpy(&b, high, 4);
+        std::memcpy(&a, low, kBpp);
+        std::memcpy(&b, high, kBpp);
         return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)),
                                  zero);
     };
     __m128i result = zero;  // low: row pixel x - 1; high: row below, pixel x - 2
     __m128i above = zero;   // the last step's upper pixels
-    const size_t pixels = length / 4;
+    const size_t pixels = length / kBpp;
     for (size_t x = 0; x <= pixels; ++x) {
-        const uint8_t* first = x < pixels ? in + 4 * x : in;
-        const uint8_t* second = x > 0 ? inBelow + 4 * (x - 1) : inBelow;
+        const uint8_t* first = x < pixels ? in + kBpp * x : in;
+        const uint8_t* second = x > 0 ? inBelow + kBpp * (x - 1) : inBelow;
         int up = 0;
-        if (x < pixels) std::memcpy(&up, prev + 4 * x, 4);
+        if (x < pixels) std::memcpy(&up, prev + kBpp * x, kBpp);
         const __m128i a = result;
         const __m128i b =
             _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(up), zero), result);
@@ -327,9 +328,9 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
         result = _mm_and_si128(_mm_add_epi16(pixelPair(first, second), predicted), bytes);
         above = b;
         const __m128i packed = _mm_packus_epi16(result, result);
-        if (x < pixels) StorePixel<4>(out + 4 * x, packed);
+        if (x < pixels) StorePixel<kBpp>(out + kBpp * x, packed);
         if (x > 0) {
-            StorePixel<4>(outBelow + 4 * (x - 1), _mm_srli_si128(packed, 4));
+            StorePixel<kBpp>(outBelow + kBpp * (x - 1), _mm_srli_si128(packed, 4));
         } else {
             result = _mm_and_si128(result, lowHalf);  // the row below starts from zeros
         }
@@ -338,7 +339,7 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
 }
 
 #if defined(__x86_64__)
-// Four rows of 4-byte pixels filtered with Paeth, each one pixel behind the row above it, in
+// Four rows of 3- or 4-byte pixels filtered with Paeth, each one pixel behind the row above it, in
 // the four quarters of AVX2 registers: as UnfilterPaethPair, with twice the rows per step.
 // The registers of UnfilterPaethFourAvx2 from step to step.
 struct PaethFour {
@@ -386,43 +387,48 @@ struct PaethFour {
     }
 };
 
-int32_t Load4(const uint8_t* p) {
-    int32_t value;
-    std::memcpy(&value, p, 4);
+// A pixel of kBpp bytes in the low bytes of an int, the others zero.
+template <size_t kBpp>
+int32_t LoadBytes(const uint8_t* p) {
+    int32_t value = 0;
+    std::memcpy(&value, p, kBpp);
     return value;
 }
 
+template <size_t kBpp>
 __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],
                                                            const uint8_t* prev,
                                                            uint8_t* const out[4], size_t length) {
     PaethFour chain{_mm256_setzero_si256(), _mm256_setzero_si256()};
-    const size_t pixels = length / 4;
+    const size_t pixels = length / kBpp;
     int32_t done[4];
     // The first and last three steps, where some rows have not started or have ended.
     auto edgeStep = [&](size_t x) {
         int32_t samples[4] = {0, 0, 0, 0};
         for (size_t k = 0; k < 4; ++k) {
-            if (x >= k && x - k < pixels) samples[k] = Load4(in[k] + 4 * (x - k));
+            if (x >= k && x - k < pixels) samples[k] = LoadBytes<kBpp>(in[k] + kBpp * (x - k));
         }
         chain.Step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)),
-                   x < pixels ? Load4(prev + 4 * x) : 0);
+                   x < pixels ? LoadBytes<kBpp>(prev + kBpp * x) : 0);
         if (x < 3) chain.KeepStarted(x);
         chain.Pixels(done);
         for (size_t k = 0; k < 4; ++k) {
-            if (x >= k && x - k < pixels) std::memcpy(out[k] + 4 * (x - k), &done[k], 4);
+            if (x >= k && x - k < pixels) std::memcpy(out[k] + kBpp * (x - k), &done[k], kBpp);
         }
     };
     size_t x = 0;
     for (; x < 3 && x < pixels + 3; ++x) edgeStep(x);
     for (; x < pixels; ++x) {
-        chain.Step(_mm_setr_epi32(Load4(in[0] + 4 * x), Load4(in[1] + 4 * (x - 1)),
-                                  Load4(in[2] + 4 * (x - 2)), Load4(in[3] + 4 * (x - 3))),
-                   Load4(prev + 4 * x));
+        chain.Step(_mm_setr_epi32(LoadBytes<kBpp>(in[0] + kBpp * x),
+                                  LoadBytes<kBpp>(in[1] + kBpp * (x - 1)),
+                                  LoadBytes<kBpp>(in[2] + kBpp * (x - 2)),
+                                  LoadBytes<kBpp>(in[3] + kBpp * (x - 3))),
+                   LoadBytes<kBpp>(prev + kBpp * x));
         chain.Pixels(done);
-        std::memcpy(out[0] + 4 * x, &done[0], 4);
-        std::memcpy(out[1] + 4 * (x - 1), &done[1], 4);
-        std::memcpy(out[2] + 4 * (x - 2), &done[2], 4);
-        std::memcpy(out[3] + 4 * (x - 3), &done[3], 4);
+        std::memcpy(out[0] + kBpp * x, &done[0], kBpp);
+        std::memcpy(out[1] + kBpp * (x - 1), &done[1], kBpp);
+        std::memcpy(out[2] + kBpp * (x - 2), &done[2], kBpp);
+        std::memcpy(out[3] + kBpp * (x - 3), &done[3], kBpp);
     }
     for (; x < pixels + 3; ++x) edgeStep(x);
 }
@@ -434,11 +440,11 @@ bool HasAvx2() {
 #endif
 
 // Unfilters, from the row whose filter type byte in points to, the rows the kernels above take
-// together: four or two rows of 4-byte pixels all filtered with Paeth. Returns how many rows
+// together: four or two rows of 3- or 4-byte pixels all filtered with Paeth. Returns how many rows
 // it did, 0 when the next rows are not such. out may be in + 1 (unfiltering in place).
 uint32_t UnfilterPaethRows(const uint8_t* in, size_t inStride, const uint8_t* prev, uint8_t* out,
                            size_t outStride, size_t rowBytes, size_t bpp, uint32_t rowsLeft) {
-    if (bpp != 4) return 0;
+    if (bpp != 3 && bpp != 4) return 0;
     uint32_t run = 0;
     while (run < 4 && run < rowsLeft && in[run * inStride] == 4) ++run;
 #if defined(__x86_64__)
@@ -447,12 +453,20 @@ uint32_t UnfilterPaethRows(const uint8_t* in, size_t inStride, const uint8_t* pr
                                           in + 3 * inStride + 1};
         uint8_t* const rowsOut[4] = {out, out + outStride, out + 2 * outStride,
                                      out + 3 * outStride};
-        UnfilterPaethFourAvx2(rowsIn, prev, rowsOut, rowBytes);
+        if (bpp == 4) {
+            UnfilterPaethFourAvx2<4>(rowsIn, prev, rowsOut, rowBytes);
+        } else {
+            UnfilterPaethFourAvx2<3>(rowsIn, prev, rowsOut, rowBytes);
+        }
         return 4;
     }
 #endif
     if (run < 2) return 0;
-    UnfilterPaethPair(in + 1, in + inStride + 1, prev, out, out + outStride, rowBytes);
+    if (bpp == 4) {
+        UnfilterPaethPair<4>(in + 1, in + inStride + 1, prev, out, out + outStride, rowBytes);
+    } else {
+        UnfilterPaethPair<3>(in + 1, in + inStride + 1, prev, out, out + outStride, rowBytes);
+    }
     return 2;
 }
 
