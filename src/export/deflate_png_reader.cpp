@@ -153,6 +153,20 @@ bool TransparencyFits(const Header& header, uint32_t paletteEntries, const uint8
     }
 }
 
+// A pixel of kBpp (3 or 4) bytes in the low bytes of an int, the others zero, the first byte
+// lowest. Three bytes are put together in registers: a partial copy into memory read back
+// whole would stall on every pixel.
+template <size_t kBpp>
+int32_t LoadBytes(const uint8_t* p) {
+    if constexpr (kBpp == 4) {
+        int32_t value;
+        std::memcpy(&value, p, 4);
+        return value;
+    } else {
+        return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16);
+    }
+}
+
 // ---- unfiltering ------------------------------------------------------------------------
 
 uint8_t Paeth(int a, int b, int c) {
@@ -167,9 +181,7 @@ uint8_t Paeth(int a, int b, int c) {
 // Pixels of 3 or 4 bytes, one at a time: each depends on the one before it.
 template <size_t kBpp>
 __m128i LoadPixel(const uint8_t* p) {
-    int value = 0;
-    std::memcpy(&value, p, kBpp);
-    return _mm_cvtsi32_si128(value);
+    return _mm_cvtsi32_si128(LoadBytes<kBpp>(p));
 }
 
 template <size_t kBpp>
@@ -295,10 +307,8 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
     const __m128i bytes = _mm_set1_epi16(0xFF);
     auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
     auto pixelPair = [zero](const uint8_t* low, const uint8_t* high) {
-        int a = 0, b = 0;
-        std::memcpy(&a, low, kBpp);
-        std::memcpy(&b, high, kBpp);
-        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)),
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(LoadBytes<kBpp>(low)),
+                                                    _mm_cvtsi32_si128(LoadBytes<kBpp>(high))),
                                  zero);
     };
     __m128i result = zero;  // low: row pixel x - 1; high: row below, pixel x - 2
@@ -307,8 +317,7 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
     for (size_t x = 0; x <= pixels; ++x) {
         const uint8_t* first = x < pixels ? in + kBpp * x : in;
         const uint8_t* second = x > 0 ? inBelow + kBpp * (x - 1) : inBelow;
-        int up = 0;
-        if (x < pixels) std::memcpy(&up, prev + kBpp * x, kBpp);
+        const int32_t up = x < pixels ? LoadBytes<kBpp>(prev + kBpp * x) : 0;
         const __m128i a = result;
         const __m128i b =
             _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(up), zero), result);
@@ -386,14 +395,6 @@ struct PaethFour {
         done[3] = _mm256_extract_epi32(packed, 5);
     }
 };
-
-// A pixel of kBpp bytes in the low bytes of an int, the others zero.
-template <size_t kBpp>
-int32_t LoadBytes(const uint8_t* p) {
-    int32_t value = 0;
-    std::memcpy(&value, p, kBpp);
-    return value;
-}
 
 template <size_t kBpp>
 __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],

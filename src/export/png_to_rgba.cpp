@@ -75,7 +75,25 @@ void ConvertToRgba(PngPicture& picture) {
 namespace {
 
 // Grey, RGB, grey with alpha, and 16-bit pictures of every kind.
+// 8-bit RGB, the usual kind without alpha: each pixel opaque but for the tRNS colour.
+void ConvertRgb8(const PngPicture& picture, PngPicture& rgba) {
+    const bool keyed = picture.hasTransparency;
+    const PngKeyColor& key = picture.keyColor;
+    for (int32_t y = 0; y < picture.height; ++y) {
+        const uint8_t* in = picture.Row(y);
+        uint8_t* out = rgba.Row(y);
+        for (int32_t x = 0; x < picture.width; ++x, in += 3, out += 4) {
+            std::memcpy(out, in, 3);
+            out[3] = keyed && in[0] == key.red && in[1] == key.green && in[2] == key.blue ? 0 : 255;
+        }
+    }
+}
+
 void ConvertOthers(const PngPicture& picture, PngPicture& rgba) {
+    if (picture.colorType == kPngRgb && picture.bitDepth == 8) {
+        ConvertRgb8(picture, rgba);
+        return;
+    }
     const int depth = picture.StoredDepth();
     const unsigned mask = (1u << depth) - 1;
     // Sample x of a row of packed or whole bytes, leftmost pixel in the high bits.
