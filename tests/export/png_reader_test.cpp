@@ -46,13 +46,8 @@ std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, 
 // The file with one more chunk before IEND, its CRC right or wrong.
 std::vector<uint8_t> WithChunk(std::vector<uint8_t> png, const char* type, const std::string& data,
                                bool goodCrc) {
-    std::vector<uint8_t> chunk(8 + data.size() + 4);
-    WriteBe32(&chunk[0], static_cast<uint32_t>(data.size()));
-    std::copy(type, type + 4, chunk.begin() + 4);
-    std::copy(data.begin(), data.end(), chunk.begin() + 8);
-    const uint32_t crc =
-        static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(4 + data.size())));
-    WriteBe32(&chunk[8 + data.size()], goodCrc ? crc : crc ^ 1);
+    std::string chunk = PngChunk(type, data);
+    if (!goodCrc) chunk.back() = static_cast<char>(chunk.back() ^ 1);
     png.insert(png.begin() + static_cast<std::ptrdiff_t>(FindChunk(png, "IEND")), chunk.begin(),
                chunk.end());
     return png;
