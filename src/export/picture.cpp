@@ -1,7 +1,5 @@
 #include "export/picture.h"
 
-#include <filesystem>
-
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -38,24 +36,6 @@ PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
     PngPicture picture;
     ShapeRgba(picture, width, height);
     return picture;
-}
-
-std::string LowerExtension(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    const size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string extension = name.substr(dot);
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
-}
-
-PictureFormat PictureFormatOf(const std::string& path) {
-    const std::string extension = LowerExtension(path);
-    if (extension == ".png") return PictureFormat::Png;
-    if (extension == ".jpg" || extension == ".jpeg") return PictureFormat::Jpeg;
-    return PictureFormat::Other;
 }
 
 }  // namespace picon

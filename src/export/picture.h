@@ -1,9 +1,11 @@
 #pragma once
-// The pictures the export works on, their size limits, and which decoder a picon file takes.
+// The pictures the export works on and their size limits.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tables/picture_format.h"  // the extension rule goes with the pictures
 
 namespace picon {
 
@@ -89,14 +91,5 @@ void CheckPictureSize(int32_t width, int32_t height);
 
 // Throws the PiconError that names a picture larger than kMaxPicturePixels.
 [[noreturn]] void ThrowTooLarge(uint64_t width, uint64_t height);
-
-// The decoders a picon file can take, chosen by its extension.
-enum class PictureFormat { Png, Jpeg, Other };
-
-// The extension as the file name has it, from its last dot, lower-cased; empty without a dot.
-std::string LowerExtension(const std::string& path);
-
-// .png is a PNG, .jpg and .jpeg a JPEG, in any case; every other name is neither.
-PictureFormat PictureFormatOf(const std::string& path);
 
 }  // namespace picon

@@ -10,6 +10,7 @@
 
 #include "fileio/folder_listing.h"
 #include "picons/picon_names.h"
+#include "tables/picture_format.h"
 
 namespace picon {
 
@@ -168,11 +169,7 @@ void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind
 std::string_view NamePiconStem(std::string_view fileName) {
     const size_t dot = fileName.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    std::string extension(fileName.substr(dot + 1));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (extension != "png" && extension != "jpg" && extension != "jpeg") return {};
+    if (PictureFormatOf(fileName) == PictureFormat::Other) return {};
     return fileName.substr(0, dot);
 }
 

@@ -1,0 +1,54 @@
+#include "tables/picture_format.h"
+
+namespace picon {
+
+namespace {
+
+// The file name at the end of a path, as std::filesystem::path::filename() takes it, without
+// building a path: a scan asks for every file of a folder.
+std::string_view FileNameOf(std::string_view path) {
+#ifdef _WIN32
+    const size_t separator = path.find_last_of("/\\:");
+#else
+    const size_t separator = path.rfind('/');
+#endif
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// The extension from the last dot of the file name, as the name has it; empty without a dot.
+std::string_view ExtensionOf(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+}
+
+bool EqualsLowered(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string LowerExtension(std::string_view path) {
+    std::string extension(ExtensionOf(path));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+PictureFormat PictureFormatOf(std::string_view path) {
+    const std::string_view extension = ExtensionOf(path);
+    if (EqualsLowered(extension, ".png")) return PictureFormat::Png;
+    if (EqualsLowered(extension, ".jpg") || EqualsLowered(extension, ".jpeg")) {
+        return PictureFormat::Jpeg;
+    }
+    return PictureFormat::Other;
+}
+
+}  // namespace picon
