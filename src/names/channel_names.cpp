@@ -82,9 +82,11 @@ struct NameKeys::Icu {
     std::unique_ptr<icu::Transliterator> latin;
 
     icu::UnicodeString Fold(std::string_view text) const {
+        return Fold(icu::UnicodeString::fromUTF8(
+            icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))));
+    }
+    icu::UnicodeString Fold(const icu::UnicodeString& source) const {
         UErrorCode status = U_ZERO_ERROR;
-        const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
-            icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
         icu::UnicodeString folded = fold->normalize(source, status);
         // Normalising a valid string fails only when memory runs out.
         if (U_FAILURE(status)) throw std::bad_alloc();
@@ -128,6 +130,9 @@ std::string NameKeys::Utf8Key(std::string_view name) const {
         i += U16_LENGTH(c);
         if (!IsLeftOutOfFileNames(c)) kept.append(c);
     }
+    // A character left out may have stood between a letter and its accent: the rest is
+    // brought to the normal form again. That makes nothing a file name cannot hold.
+    kept = icu_->Fold(kept);
     int32_t begin = 0, end = kept.length();
     while (begin < end && u_isUWhiteSpace(kept.char32At(begin)))
         begin += U16_LENGTH(kept.char32At(begin));

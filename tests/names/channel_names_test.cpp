@@ -82,6 +82,10 @@ TEST(NameKeys, Utf8StyleLeavesOutWhatFileNamesCannotHold) {
         {"ÉTÉ", "été"},
         {"Straße", "strasse"},
         {"/:*", ""},
+        // A control character between a letter and its accent goes, and they join.
+        {"Te\x17\xCC\x81l\x01"
+         "e\xCC\x81",
+         "télé"},
     };
     for (const Case& c : cases) EXPECT_EQ(keys.Utf8Key(c.name), c.key) << c.name;
 }
