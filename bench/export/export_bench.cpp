@@ -2,7 +2,8 @@
 // JPEG, nothing else) and beside Pillow, ImageMagick and libvips doing the same conversion:
 // 2,000 generated RGBA PNG picons flattened on white and written as 204 x 126 JPEGs at
 // quality 90. Stages/ gives the microseconds per picon of each step of the export on one
-// core, the PNG decoding both as the export does it and with libpng alone.
+// core, the PNG decoding both as the export does it and with libpng alone; Decode/ the PNG
+// decoding and RGBA conversion alone for RGBA, palette and RGB picons.
 //
 // PICON_BENCH_DIR  where the picons are generated (default: a folder in the temporary folder)
 // PICON_BENCH_CORES the "all cores" count (default: every core the process may use)
@@ -27,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/export_command.h"
@@ -358,6 +360,82 @@ void Background(benchmark::State& state, uint8_t grey) {
     for (auto _ : state) benchmark::DoNotOptimize(picon::InvisibleOnWhite(logo));
 }
 
+// ---- PNG decoding by kind of picture ------------------------------------------------------
+
+enum class Kind { Rgba, Palette, Rgb };
+
+// The benchmark's logo as the kind of PNG picon packs hold: RGBA as drawn, a palette of 216
+// colours and one transparent entry (as quantizing tools make them), or RGB drawn on white.
+std::vector<uint8_t> MakePiconOfKind(int index, Size size, Kind kind) {
+    const std::vector<uint8_t> rgba = MakePicon(index, size.width, size.height);
+    picon::PngPicture picture;
+    picon::DecodePngWithLibpng(rgba.data(), rgba.size(), picture);
+    if (kind == Kind::Rgba) return rgba;
+    picon::test::TestPng png;
+    png.width = size.width;
+    png.height = size.height;
+    const size_t pixels = static_cast<size_t>(size.width) * size.height;
+    const uint8_t* p = picture.pixels.data();
+    if (kind == Kind::Rgb) {
+        png.colorType = picon::kPngRgb;
+        for (size_t i = 0; i < pixels; ++i, p += 4) {
+            for (int c = 0; c < 3; ++c) {
+                png.samples.push_back(
+                    static_cast<uint16_t>((p[c] * p[3] + 255 * (255 - p[3])) / 255));
+            }
+        }
+        return picon::test::EncodeTestPng(png);
+    }
+    png.colorType = picon::kPngPalette;
+    for (int r = 0; r < 6; ++r) {
+        for (int g = 0; g < 6; ++g) {
+            for (int b = 0; b < 6; ++b) {
+                for (int c : {r, g, b}) png.palette.push_back(static_cast<uint8_t>(c * 51));
+                png.paletteAlpha.push_back(255);
+            }
+        }
+    }
+    png.palette.insert(png.palette.end(), {0, 0, 0});
+    png.paletteAlpha.push_back(0);
+    for (size_t i = 0; i < pixels; ++i, p += 4) {
+        const int cube = (p[0] + 25) / 51 * 36 + (p[1] + 25) / 51 * 6 + (p[2] + 25) / 51;
+        png.samples.push_back(static_cast<uint16_t>(p[3] < 128 ? 216 : cube));
+    }
+    return picon::test::EncodeTestPng(png);
+}
+
+// DecodePng and ConvertToRgba over 400 picons of one kind held in memory, beside libpng alone
+// doing the same.
+void Decode(benchmark::State& state, Size size, Kind kind) {
+    std::vector<std::vector<uint8_t>> files;
+    for (int i = 0; i < 400; ++i) files.push_back(MakePiconOfKind(i, size, kind));
+    picon::PngPicture picture;
+    double seconds = 0;
+    double libpngSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (const auto& file : files) {
+            picon::DecodePng(file.data(), file.size(), picture);
+            picon::ConvertToRgba(picture);
+        }
+        const auto middle = Clock::now();
+        for (const auto& file : files) {
+            picon::DecodePngWithLibpng(file.data(), file.size(), picture);
+            picon::ConvertToRgba(picture);
+        }
+        const auto end = Clock::now();
+        seconds += std::chrono::duration<double>(middle - start).count();
+        libpngSeconds += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+    }
+    const double picons = static_cast<double>(state.iterations()) * files.size();
+    state.counters["decode_us"] = seconds / picons * 1e6;
+    state.counters["decode_libpng_us"] = libpngSeconds / picons * 1e6;
+    state.counters["decode_vs_libpng"] = seconds / libpngSeconds;
+    state.SetItemsProcessed(static_cast<int64_t>(picons));
+}
+
 // ---- the peers ------------------------------------------------------------------------------
 
 // Runs `command` over the picons in `parallel` processes of one thread each, through xargs.
@@ -416,6 +494,14 @@ void Register() {
         benchmark::RegisterBenchmark(("Stages/" + tag).c_str(), Stages, size)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        for (const auto& [kind, name] :
+             {std::pair{Kind::Rgba, "rgba"}, std::pair{Kind::Palette, "palette"},
+              std::pair{Kind::Rgb, "rgb"}}) {
+            benchmark::RegisterBenchmark(("Decode/" + tag + "/" + name).c_str(), Decode, size, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(5);
+        }
         for (const bool all : {false, true}) {
             const std::string cores = all ? "/all_cores" : "/one_core";
             benchmark::RegisterBenchmark(("Export/" + tag + cores).c_str(), Export, size, all)
