@@ -177,6 +177,10 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
         PickPicon();
         overview_->ChannelChanged(channel);
     });
+    connect(overview_, &OverviewPage::RemovePicon, this, [this](int32_t channel) {
+        tables_.CurChanel = channel;
+        RemovePicon();  // tells the grid itself
+    });
 
     FormCreate();
     connect(ui_->PControl, &QTabWidget::currentChanged, this, &TfPiconConverter::PControlChange);

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/pictures.h"
+#include "commands/browser.h"
 
 namespace picon {
 
@@ -329,9 +330,8 @@ OverviewPage::OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEd
     menu_->setObjectName(QStringLiteral("PM_Overview"));
     pick_ = menu_->addAction(QStringLiteral("Выбрать Пикон"));
     pick_->setObjectName(QStringLiteral("OverviewPick"));
-    remove_ = menu_->addAction(QStringLiteral("Убрать пикон у канала"));
+    remove_ = menu_->addAction(Q(kRemovePiconAction));
     remove_->setObjectName(QStringLiteral("OverviewRemove"));
-    remove_->setVisible(false);  // shown once the window handles RemovePicon
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex index = view_->indexAt(pos);
         const int32_t channel = model_->ChannelAt(index.row());
@@ -346,8 +346,6 @@ OverviewPage::OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEd
     connect(remove_, &QAction::triggered, this,
             [this] { emit RemovePicon(menu_->property("channel").toInt()); });
 }
-
-void OverviewPage::OfferRemoval(bool offered) { remove_->setVisible(offered); }
 
 void OverviewPage::ApplyFilter() {
     const int item = std::max(filter_->currentIndex(), 0);

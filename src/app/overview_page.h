@@ -124,7 +124,6 @@ public:
     // A parse is about to rebuild the tables: the grid lets go of them until Open.
     void Release();
     void ChannelChanged(int32_t channel) { model_->ChannelChanged(channel); }
-    void OfferRemoval(bool offered);
 
 signals:
     void OpenChannel(int32_t channel);

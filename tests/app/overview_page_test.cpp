@@ -1,5 +1,5 @@
 // The overview page: one cell per channel, the filters and the search, a double-click into
-// the browser, a hand pick from the grid, and a damaged picon crossed out.
+// the browser, a hand pick and a removal from the grid, and a damaged picon crossed out.
 
 #include "app/overview_page.h"
 
@@ -54,6 +54,15 @@ private:
         const QImage shot = View()->viewport()->grab().toImage();
         const QSize plate = Loader()->Size();
         return shot.pixelColor(cell.left() + cell.width() / 2, cell.top() + 3 + plate.height() / 2);
+    }
+
+    // The menu of the cell of `channel`, opened as by the right button.
+    QMenu* CellMenu(int channel) {
+        auto* menu = View()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        if (!menu) return nullptr;
+        emit View()->customContextMenuRequested(View()->visualRect(CellOf(channel)).center());
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return nullptr;
+        return menu;
     }
 
 private slots:
@@ -180,11 +189,8 @@ private slots:
         ShowPage();
         Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(1);
         QCOMPARE(Cells(), QList<int>({1, 3}));
-        const QRect cell = View()->visualRect(CellOf(3));
-        auto* menu = View()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        QMenu* menu = CellMenu(3);
         QVERIFY(menu);
-        emit View()->customContextMenuRequested(cell.center());
-        QTRY_VERIFY(menu->isVisible());
         AnswerFileDialog(Path("blue.jpg"));
         menu->findChild<QAction*>(QStringLiteral("OverviewPick"))->trigger();
         menu->hide();
@@ -193,11 +199,42 @@ private slots:
         QCOMPARE(StatusText(window_.get()),
                  QStringLiteral("Найдено пиконов: 4 из 5, каналов без пикона 1. Номер канала 4"));
         QCOMPARE(Cells(), QList<int>({1}));
+        QFile choices(Path("picon-choices.txt"));  // saved at once, as from the browser
+        QVERIFY(choices.open(QIODevice::ReadOnly));
+        QVERIFY(choices.readAll().contains("blue.jpg"));
         Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(4);  // by hand
         QCOMPARE(Cells(), QList<int>({3}));
         Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
         QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
         QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
+    }
+
+    // A removal from the cell's menu is the browser's command: the count line falls, the
+    // choice is saved, and the channel joins "without picon" and "by hand".
+    void removeFromTheGrid() {
+        fill();
+        ShowPage();
+        QMenu* menu = CellMenu(1);  // no picon: nothing to remove
+        QVERIFY(menu);
+        auto* remove = menu->findChild<QAction*>(QStringLiteral("OverviewRemove"));
+        QCOMPARE(remove->text(), QStringLiteral("Убрать пикон у канала"));
+        QVERIFY(!remove->isEnabled());
+        menu->hide();
+        menu = CellMenu(0);
+        QVERIFY(menu && remove->isEnabled());
+        remove->trigger();
+        menu->hide();
+        QVERIFY(!T().ChanelList[0].HasPicon);
+        QCOMPARE(T().PiconFoundCount, 2);
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 2 из 5, каналов без пикона 3. Номер канала 1"));
+        QVERIFY(QFileInfo::exists(Path("picon-choices.txt")));
+        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        box->setCurrentIndex(1);
+        QCOMPARE(Cells(), QList<int>({0, 1, 3}));
+        box->setCurrentIndex(4);
+        QCOMPARE(Cells(), QList<int>({0}));
+        QVERIFY(CellOf(0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("убран")));
     }
 
     void damagedPiconShowsTheCross() {
