@@ -132,17 +132,18 @@ bool SameChannel(const Choice& a, const Choice& b) {
 }
 
 // The channel a choice is for: of the channels with its keys the one of its name, else the
-// first; failing the keys, the first of its name on a transponder of its position.
-int32_t FindChannel(const ParseTables& tables, const Choice& choice) {
+// first; failing the keys, the first of its name on a transponder of its position. `keys`
+// holds every channel's keys, found once for the whole file.
+int32_t FindChannel(const ParseTables& tables, const std::vector<std::optional<ChoiceKeys>>& keys,
+                    const Choice& choice) {
     int32_t byKeys = -1, byName = -1;
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
-        const std::optional<ChoiceKeys> keys = ChannelKeys(tables, i);
-        if (!keys) continue;
+        if (!keys[i]) continue;
         const bool sameName = tables.ChanelList[i].Name == choice.Name;
-        if (*keys == choice.Keys) {
+        if (*keys[i] == choice.Keys) {
             if (sameName) return static_cast<int32_t>(i);
             if (byKeys < 0) byKeys = static_cast<int32_t>(i);
-        } else if (sameName && byName < 0 && keys->Position == choice.Keys.Position) {
+        } else if (sameName && byName < 0 && keys[i]->Position == choice.Keys.Position) {
             byName = static_cast<int32_t>(i);
         }
     }
@@ -232,6 +233,9 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     }
     if (!lines) return {};
     const fs::path base = Utf8Path(tables.BaseDir);
+    std::vector<std::optional<ChoiceKeys>> keys;
+    keys.reserve(tables.ChanelList.size());
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) keys.push_back(ChannelKeys(tables, i));
     for (size_t n = 0; n < lines->size(); ++n) {
         const std::string& line = (*lines)[n];
         if (IsComment(line)) continue;
@@ -240,7 +244,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
             tables.SkippedChoices.push_back(LineMessage(file, n + 1, problem));
             continue;
         }
-        const int32_t index = FindChannel(tables, choice);
+        const int32_t index = FindChannel(tables, keys, choice);
         if (index < 0) {
             tables.SkippedChoices.push_back(
                 LineMessage(file, n + 1, "канал \"" + choice.Name + "\" не найден"));
