@@ -125,14 +125,19 @@ std::string NameKeys::FileKey(std::string_view stem) const {
 std::string NameKeys::Utf8Key(std::string_view name) const {
     const icu::UnicodeString folded = icu_->Fold(name);
     icu::UnicodeString kept;
+    bool removed = false;
     for (int32_t i = 0; i < folded.length();) {
         const UChar32 c = folded.char32At(i);
         i += U16_LENGTH(c);
-        if (!IsLeftOutOfFileNames(c)) kept.append(c);
+        if (IsLeftOutOfFileNames(c)) {
+            removed = true;
+        } else {
+            kept.append(c);
+        }
     }
     // A character left out may have stood between a letter and its accent: the rest is
     // brought to the normal form again. That makes nothing a file name cannot hold.
-    kept = icu_->Fold(kept);
+    if (removed) kept = icu_->Fold(kept);
     int32_t begin = 0, end = kept.length();
     while (begin < end && u_isUWhiteSpace(kept.char32At(begin)))
         begin += U16_LENGTH(kept.char32At(begin));
