@@ -41,6 +41,13 @@ const CyrillicReading* FindCyrillic(char32_t letter) {
     return nullptr;
 }
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool IsAsciiKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 // Characters a file name cannot hold on Windows, which the UTF-8 style therefore leaves out.
@@ -82,6 +89,14 @@ struct NameKeys::Icu {
     std::unique_ptr<icu::Transliterator> latin;
 
     icu::UnicodeString Fold(std::string_view text) const {
+        // ASCII text is in the normal form once its capitals are lowered: no ASCII character
+        // decomposes or folds to anything else. Most names are ASCII.
+        if (IsAscii(text)) {
+            std::string lowered(text);
+            for (char& c : lowered) c = LowerAscii(c);
+            return icu::UnicodeString::fromUTF8(
+                icu::StringPiece(lowered.data(), static_cast<int32_t>(lowered.size())));
+        }
         return Fold(icu::UnicodeString::fromUTF8(
             icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))));
     }
@@ -111,12 +126,9 @@ NameKeys::~NameKeys() = default;
 
 std::string NameKeys::FileKey(std::string_view stem) const {
     // Most file names are ASCII, where the normal form only lowers the case.
-    if (std::all_of(stem.begin(), stem.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(stem)) {
         std::string key(stem);
-        for (char& c : key) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        for (char& c : key) c = LowerAscii(c);
         return key;
     }
     return Utf8(icu_->Fold(stem));
@@ -179,7 +191,7 @@ AsciiPieces NameKeys::AsciiKey(std::string_view name) const {
             icu::UnicodeString one(c);
             icu_->latin->transliterate(one);
             for (char ch : Utf8(one)) {
-                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+                ch = LowerAscii(ch);
                 if (IsAsciiKeyChar(ch)) it->second += ch;
             }
         }
@@ -196,7 +208,7 @@ std::string WithoutQualityWord(std::string_view name) {
     while (start > 0 && !isBlank(name[start - 1])) --start;
     std::string word(name.substr(start, end - start));
     for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = LowerAscii(c);
     }
     if (word != "hd" && word != "sd" && word != "uhd" && word != "fhd" && word != "4k") return {};
     size_t rest = start;
