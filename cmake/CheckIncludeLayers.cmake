@@ -1,10 +1,12 @@
-# cmake -DSOURCES=<src folder> -DMAP=<architecture.md> -P CheckIncludeLayers.cmake
+# cmake -DSOURCES=<src folder> -DMAP=<architecture.md> [-DLINKS=<file>] -P CheckIncludeLayers.cmake
 #
 # Checks every #include "module/..." under SOURCES against the layer table of MAP: a row
 #   | <layer> | `module/` | what it holds | `a/`, `b/` or "everything below" |
 # says which modules `module/` may include. A module includes itself and the modules its row
 # names, and only modules of a lower layer; a folder of SOURCES without a row is an error, so
-# the map stays true when a module is added.
+# the map stays true when a module is added. LINKS, lines "module=lib|lib|..." that the build
+# writes, holds each module library's own links: a module that includes another links its
+# library (picon_<module>), so that the CMake links say what the includes do.
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${MAP}" map)
@@ -36,6 +38,17 @@ foreach(row IN LISTS rows)
   endif()
 endforeach()
 
+if(LINKS)
+  file(STRINGS "${LINKS}" linkLines)
+  foreach(line IN LISTS linkLines)
+    if(line MATCHES "^([a-z_]+)=(.*)$")
+      string(REPLACE "|" ";" libs "${CMAKE_MATCH_2}")
+      set(links_${CMAKE_MATCH_1} ${libs})
+      set(linked_${CMAKE_MATCH_1} TRUE)
+    endif()
+  endforeach()
+endif()
+
 set(problems "")
 file(GLOB folders LIST_DIRECTORIES true RELATIVE "${SOURCES}" "${SOURCES}/*")
 foreach(folder IN LISTS folders)
@@ -64,6 +77,8 @@ foreach(file IN LISTS files)
     elseif(NOT below_${module} AND NOT target IN_LIST may_${module})
       string(REPLACE ";" "/, " may "${may_${module}}")
       list(APPEND problems "${file} includes ${header}: ${module}/ may include only ${may}/")
+    elseif(linked_${module} AND NOT "picon_${target}" IN_LIST links_${module})
+      list(APPEND problems "${file} includes ${header}: picon_${module} does not link picon_${target} (src/CMakeLists.txt)")
     endif()
   endforeach()
 endforeach()
