@@ -41,14 +41,16 @@ double PeakMegabytes() {
 // long it took.
 class PaintClock : public QObject {
 public:
-    explicit PaintClock(const QElapsedTimer& clock) : clock_(clock) {}
+    PaintClock(const QElapsedTimer& clock, QListView* view) : clock_(clock), view_(view) {}
     qint64 lastPaintEnd = -1;
     qint64 longestPaint = 0;
     int paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint || inside_) return false;
+        // Only paints that draw cells count: the grid is empty until the page opens.
+        if (event->type() != QEvent::Paint || inside_ || view_->model()->rowCount() == 0)
+            return false;
         inside_ = true;
         const qint64 start = clock_.nsecsElapsed();
         static_cast<QWidget*>(watched)->removeEventFilter(this);
@@ -63,6 +65,7 @@ protected:
 
 private:
     const QElapsedTimer& clock_;
+    QListView* view_;
     bool inside_ = false;
 };
 
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
     const double beforeMb = PeakMegabytes();
 
     QElapsedTimer clock;
-    PaintClock paints(clock);
+    PaintClock paints(clock, view);
     view->viewport()->installEventFilter(&paints);
     clock.start();
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(3).center());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The overview page on 10,000 channels with real picture files: first paint, every cell in
-# view, the longest paint while scrolling end to end, peak memory. Offscreen, no display.
+# view, the longest paint while scrolling end to end, peak memory. Offscreen, no display
+# (under xvfb-run with the xcb platform the figures are the same within noise).
 set -euo pipefail
 build=${1:-build-bench}
 work=${PICON_BENCH_DIR:-$(mktemp -d)}
