@@ -61,6 +61,8 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
         SetPixelFont(ui_->ComboBox3, 13);
         SetPixelFont(ui_->Panel12, 13);
         SetPixelFont(ui_->ComboBox1, 13);
+        SetPixelFont(ui_->Panel14, 13);
+        SetPixelFont(ui_->E_BaseDir, 13);
         SetPixelFont(ui_->Label3, 16);
         SetPixelFont(ui_->Button8, 11, true);
     };

@@ -129,8 +129,8 @@ private slots:
         row("ComboBox3", "QComboBox", "TabSheet3", {288, 130, 241, 24}, "");
         row("Label3", "QLabel", "TabSheet3", {112, 184, 300, 40},
             "После установки настроек программы, переходим на вкладку \"Парсинг XML\"");
-        row("Panel14", "QLabel", "TabSheet3", {0, 248, 120, 22}, "Рабочая папка");
-        row("B_BaseDir", "QPushButton", "TabSheet3", {448, 247, 101, 25}, "Выбрать папку...");
+        row("Panel14", "QLabel", "TabSheet3", {0, 248, 120, 25}, "Рабочая папка");
+        row("B_BaseDir", "QPushButton", "TabSheet3", {428, 248, 101, 25}, "Выбрать папку...");
         // page 1
         row("Button1", "QPushButton", "Panel9", {2, 1, 75, 25}, "Парсинг",
             "Выполнить парсинг XML-файлов");

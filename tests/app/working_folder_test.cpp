@@ -83,7 +83,7 @@ private slots:
         auto* edit = Control<QLineEdit>(window_.get(), "E_BaseDir");
         QVERIFY(edit);
         QCOMPARE(edit->parentWidget()->objectName(), QStringLiteral("TabSheet3"));
-        QCOMPARE(edit->geometry(), QRect(126, 248, 316, 22));
+        QCOMPARE(edit->geometry(), QRect(126, 248, 296, 25));
         QVERIFY(edit->isReadOnly());
         const QString folder = AsBaseDir(dir_->path());
         QCOMPARE(BaseDir(*window_), folder);
