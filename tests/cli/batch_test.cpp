@@ -503,6 +503,14 @@ TEST_F(BatchExportTest, SheetThatCannotBeWrittenExitsOneAndExportsNothing) {
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
 }
 
+TEST_F(BatchExportTest, FailedParseWritesNoSheet) {
+    fs::remove(dir_ / "from_Korvex" / "sat.xml");
+    const fs::path page = dir_ / "sheet.html";
+    const BatchRun run = Batch({"--dir", dir_.string(), "--sheet", page.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(page));
+}
+
 // The list the window's tables give after the same parse.
 std::string SmallMatches(const fs::path& dir) {
     ParseTables tables;
