@@ -14,7 +14,11 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICON_WERROR=$(WERROR
 FORMATTED  = $(shell find src tests fuzz bench demo -path tests/fixtures -prune -o \
                \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 
-.PHONY: all deps build run demo test test-asan test-nogui bench fuzz fuzz-smoke package format format-check clean
+WINDOWS_BUILD ?= build-windows
+WINDOWS_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 6 ] && n=6; echo $$n)
+
+.PHONY: all deps build run demo test test-asan test-nogui bench fuzz fuzz-smoke package format format-check clean \
+        windows-deps windows test-windows test-windows-core
 
 all: build
 
@@ -70,6 +74,25 @@ package: deps
 	cd $(PACKAGE_BUILD) && cpack
 	cp $(PACKAGE_BUILD)/picon-converter_*_amd64.deb .
 	@ls picon-converter_*_amd64.deb
+# Windows: cross-built with Debian's MinGW-w64 from Debian's sources, tested under Wine.
+# The libraries are built once into ~/.cache/picon-converter/windows (Qt takes the longest).
+windows-deps:
+	@scripts/install-deps.sh --windows
+	JOBS=$(WINDOWS_JOBS) scripts/build-windows-deps.sh
+
+windows: windows-deps
+	JOBS=$(WINDOWS_JOBS) PICON_WERROR=$(WERROR) WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
+	  scripts/make-windows-zip.sh
+
+# Everything under Wine: the core suites, the batch cases against the Linux build, the zip's
+# programs and the window (with docs/screenshot-windows.png).
+test-windows: build windows
+	JOBS=$(JOBS) PICON_WERROR=$(WERROR) scripts/test-windows.sh $(BUILD)
+
+# The Qt-free part only: what CI runs.
+test-windows-core: build
+	@scripts/install-deps.sh --windows
+	JOBS=$(JOBS) PICON_WERROR=$(WERROR) scripts/test-windows.sh --core $(BUILD)
 
 format:
 	@clang-format -i $(FORMATTED)
@@ -79,4 +102,5 @@ format-check:
 	@clang-format --dry-run --Werror $(FORMATTED)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(NOGUI_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(NOGUI_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(PACKAGE_BUILD) \
+	       $(WINDOWS_BUILD) build-windows-core dist

@@ -4,27 +4,35 @@
 #include <string>
 #include <vector>
 
+#include "app/core_paths.h"
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/remembered_folder.h"
 #include "app/translations.h"
 #include "app/window_start.h"
 #include "cli/batch.h"
+#include "cli/console.h"
 #include "cli/program.h"
+#include "fileio/path_text.h"
 
 int main(int argc, char** argv) {
     // The batch command, the usage and the version need no display, so they run before any
     // QApplication exists.
-    const std::string first = argc >= 2 ? argv[1] : "";
+    const std::vector<std::string> programWords = picon::CommandArguments(argc, argv);
+    const std::string first = programWords.empty() ? "" : programWords.front();
     if (first == "batch") {
-        return picon::RunBatch(std::vector<std::string>(argv + 2, argv + argc), std::cout,
-                               std::cerr);
+        const picon::BatchConsole console;
+        return picon::RunBatch(
+            std::vector<std::string>(programWords.begin() + 1, programWords.end()), std::cout,
+            std::cerr);
     }
     if (first == "--help" || first == "-h") {
+        const picon::BatchConsole console;
         std::cout << picon::ProgramUsage();
         return 0;
     }
     if (first == "--version") {
+        const picon::BatchConsole console;
         std::cout << picon::ProgramVersion() << '\n';
         return 0;
     }

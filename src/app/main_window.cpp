@@ -17,6 +17,7 @@
 #include <iostream>
 
 #include "app/command_worker.h"
+#include "app/core_paths.h"
 #include "app/overview_page.h"
 #include "app/pictures.h"
 #include "app/program_icon.h"
@@ -199,7 +200,7 @@ TfPiconConverter::~TfPiconConverter() {
 void TfPiconConverter::FormCreate() {
     tables_.Parsed = false;
     tables_.BaseDir = WorkingFolder(std::nullopt);
-    OD = CreatePictureDialog(this, QFile::decodeName(tables_.BaseDir.c_str()));
+    OD = CreatePictureDialog(this, QtPath(tables_.BaseDir));
     ShowWorkingFolder();
     // Qt widgets paint through a back buffer already, so the window does not flicker.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
@@ -208,7 +209,7 @@ void TfPiconConverter::FormCreate() {
 }
 
 void TfPiconConverter::ShowWorkingFolder() {
-    const QString folder = QFile::decodeName(tables_.BaseDir.c_str());
+    const QString folder = QtPath(tables_.BaseDir);
     ui_->E_BaseDir->setText(folder);
     ui_->E_BaseDir->setToolTip(folder);  // the whole path, however long
     ui_->E_BaseDir->setCursorPosition(0);
@@ -216,13 +217,12 @@ void TfPiconConverter::ShowWorkingFolder() {
 
 void TfPiconConverter::ChooseWorkingFolder() {
     // Qt's own dialog, in the language of the rest of the window.
-    QFileDialog dialog(this, QStringLiteral("Выбор рабочей папки"),
-                       QFile::decodeName(tables_.BaseDir.c_str()));
+    QFileDialog dialog(this, QStringLiteral("Выбор рабочей папки"), QtPath(tables_.BaseDir));
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    UseWorkingFolder(QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+    UseWorkingFolder(CorePath(dialog.selectedFiles().constFirst()));
 }
 
 void TfPiconConverter::UseWorkingFolder(const std::string& folder) {
@@ -235,7 +235,7 @@ void TfPiconConverter::UseWorkingFolder(const std::string& folder) {
     for (QLabel* panel : {ui_->P_Sat, ui_->P_Prov, ui_->P_Chanel, ui_->P_ChP, ui_->P_sid,
                           ui_->P_tiD, ui_->P_ONID, ui_->p_picName})
         panel->clear();
-    OD->setDirectory(QFile::decodeName(tables_.BaseDir.c_str()));
+    OD->setDirectory(QtPath(tables_.BaseDir));
     ShowWorkingFolder();
     RememberFolder(tables_.BaseDir);
     SetStatus(Q(status));
@@ -332,7 +332,7 @@ void TfPiconConverter::ExportPicons() {
 
 bool TfPiconConverter::LoadPicture(const std::string& path) {
     QString error;
-    const QImage image = ReadPicture(QFile::decodeName(path.c_str()), &error);
+    const QImage image = ReadPicture(QtPath(path), &error);
     if (image.isNull()) {
         ErrorBox(error);
         return false;
@@ -393,7 +393,7 @@ void TfPiconConverter::PickPicon() {
     if (OD->exec() != QDialog::Accepted) return;
     const QStringList files = OD->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return;
-    const std::string path = QFile::encodeName(files.first()).toStdString();
+    const std::string path = CorePath(files.first());
     if (!LoadPicture(path)) return;
     const std::string error = PickPiconByHand(tables_, path);
     ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));

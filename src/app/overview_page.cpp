@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/core_paths.h"
 #include "app/pictures.h"
 #include "commands/browser.h"
 
@@ -192,7 +193,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole: {
             std::string problem;
             if (channel.HasPicon) {
-                const auto* thumbnail = loader_->Find(QFile::decodeName(channel.PiconFile.c_str()));
+                const auto* thumbnail = loader_->Find(QtPath(channel.PiconFile));
                 if (thumbnail && thumbnail->image.isNull())
                     problem = thumbnail->problem.toStdString();
             }
@@ -201,7 +202,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
         case ChannelRole:
             return channelIndex;
         case PiconRole:
-            return channel.HasPicon ? QFile::decodeName(channel.PiconFile.c_str()) : QString();
+            return channel.HasPicon ? QtPath(channel.PiconFile) : QString();
         case HowRole:
             return static_cast<int>(HowOf(channel));
         default:

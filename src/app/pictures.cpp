@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/core_paths.h"
 #include "commands/picon_picture.h"
 
 namespace picon {
 
 QImage DecodePicture(const QString& path, QString* reason) {
-    const ShownPicture shown = ReadShownPicture(QFile::encodeName(path).toStdString());
+    const ShownPicture shown = ReadShownPicture(CorePath(path));
     if (reason)
         *reason =
             QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));

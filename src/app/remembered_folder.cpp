@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSettings>
 
+#include "app/core_paths.h"
+
 namespace picon {
 
 namespace {
@@ -17,12 +19,12 @@ void SetSettingsNames() {
 
 std::string RememberedFolder() {
     const QString folder = QSettings().value(QLatin1String(kFolderKey)).toString();
-    return QFile::encodeName(folder).toStdString();
+    return CorePath(folder);
 }
 
 void RememberFolder(const std::string& folder) {
     QSettings settings;
-    settings.setValue(QLatin1String(kFolderKey), QFile::decodeName(folder.c_str()));
+    settings.setValue(QLatin1String(kFolderKey), QtPath(folder));
     settings.sync();
 }
 

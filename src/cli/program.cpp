@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fileio/path_text.h"
 #include "picon_version.h"
 
 namespace picon {
@@ -40,7 +41,7 @@ WindowArguments ReadWindowArguments(const std::vector<std::string>& args) {
             return result;
         }
         std::error_code ec;
-        if (!std::filesystem::is_directory(word, ec)) {
+        if (!std::filesystem::is_directory(PathFromText(word), ec)) {
             result.problem = "\"" + word + "\" is not a folder";
             return result;
         }
@@ -55,7 +56,7 @@ std::string StartFolder(const std::optional<std::string>& given, const std::stri
     const auto holdsExports = [](const std::string& folder) {
         std::error_code ec;
         return !folder.empty() &&
-               std::filesystem::is_directory(std::filesystem::path(folder) / "from_Korvex", ec);
+               std::filesystem::is_directory(PathFromText(folder) / "from_Korvex", ec);
     };
     if (!holdsExports(current) && holdsExports(remembered)) return remembered;
     return current;

@@ -11,6 +11,7 @@
 #include "commands/parse_command.h"
 #include "export/picture.h"
 #include "export/picture_decode.h"
+#include "fileio/path_text.h"
 #include "fileio/whole_file.h"
 #include "import/text_convert.h"
 
@@ -157,15 +158,15 @@ SheetPicture ReadSheetPicture(const std::string& path) {
 
 std::string PictureLink(const std::string& piconFile, const fs::path& sheetFolder) {
     std::string out;
-    const fs::path picon = fs::path(piconFile).lexically_normal();
+    const fs::path picon = PathFromText(piconFile).lexically_normal();
     const fs::path relative = picon.lexically_relative(sheetFolder);
     if (!relative.empty()) {
-        AppendUrlPath(out, relative.generic_string());
+        AppendUrlPath(out, GenericPathText(relative));
         return out;
     }
     // Another drive: only a full address reaches it.
     out = "file://";
-    std::string absolute = picon.generic_string();
+    std::string absolute = GenericPathText(picon);
     if (!absolute.starts_with('/')) absolute.insert(0, 1, '/');
     AppendUrlPath(out, absolute);
     return out;
@@ -175,7 +176,7 @@ std::string PictureLink(const std::string& piconFile, const fs::path& sheetFolde
 
 std::string BuildContactSheet(const ParseTables& tables, const std::string& sheetFolder,
                               const SheetOptions& options) {
-    const fs::path folder = fs::path(sheetFolder).lexically_normal();
+    const fs::path folder = PathFromText(sheetFolder).lexically_normal();
     std::unordered_map<std::string, SheetPicture> pictures;  // a shared picon is read once
 
     std::string out;
@@ -241,10 +242,10 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
 void WriteContactSheet(const ParseTables& tables, const std::string& path,
                        const SheetOptions& options) {
     std::error_code ec;
-    fs::path target = fs::absolute(fs::path(path), ec);
-    if (ec) target = fs::path(path);
-    const std::string text = BuildContactSheet(tables, target.parent_path().string(), options);
-    WriteFileReplacing(target.string(), std::vector<uint8_t>(text.begin(), text.end()));
+    fs::path target = fs::absolute(PathFromText(path), ec);
+    if (ec) target = PathFromText(path);
+    const std::string text = BuildContactSheet(tables, PathText(target.parent_path()), options);
+    WriteFileReplacing(PathText(target), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace picon

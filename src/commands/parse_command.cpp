@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "choices/choices_file.h"
+#include "fileio/path_text.h"
 #include "import/receiver_lists.h"
 #include "matching/matching.h"
 #include "matching/name_pass.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool IsFile(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+    return std::filesystem::is_regular_file(PathFromText(path), ec);
 }
 
 }  // namespace

@@ -3,16 +3,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fileio/path_text.h"
+
 namespace picon {
 
 namespace fs = std::filesystem;
 
 std::string WorkingFolder(const std::optional<std::string>& dir) {
-    fs::path folder = dir ? fs::path(*dir) : fs::current_path();
+    fs::path folder = dir ? PathFromText(*dir) : fs::current_path();
     std::error_code ec;
     const fs::path absolute = fs::absolute(folder, ec);
     if (!ec) folder = absolute;
-    std::string text = folder.string();
+    std::string text = PathText(folder);
     if (text.empty() || text.back() != fs::path::preferred_separator) {
         text += fs::path::preferred_separator;
     }

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "export/spark_picture.h"
+#include "fileio/path_text.h"
 #include "fileio/whole_file.h"
 #include "picons/picon_names.h"
 
@@ -81,7 +82,7 @@ int ThreadCount(const ExportOptions& options, size_t jobs) {
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress) {
     ExportResult result;
-    const fs::path folder = fs::path(tables.BaseDir) / "to_Korvex";
+    const fs::path folder = PathFromText(tables.BaseDir) / "to_Korvex";
 
     std::vector<Target> targets;
     std::unordered_map<std::string, size_t> targetIndex;
@@ -96,8 +97,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
             continue;
         }
         const std::string path =
-            (folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]))
-                .string();
+            PathText(folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]));
         auto [it, added] = targetIndex.try_emplace(path, targets.size());
         if (added) targets.push_back({path, {}});
         targets[it->second].candidates.push_back({i, channel.PiconFile});
@@ -112,7 +112,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     }
     if (error) {
         result.folderFailed = true;
-        result.failures.push_back({folder.string(), error.message()});
+        result.failures.push_back({PathText(folder), error.message()});
         return result;
     }
 

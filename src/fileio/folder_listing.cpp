@@ -4,8 +4,9 @@
 
 #ifdef _WIN32
 #ifndef NOMINMAX
-#define NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
 #endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <dirent.h>
@@ -19,46 +20,68 @@ namespace fs = std::filesystem;
 
 #ifdef _WIN32
 
-std::string PathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 struct FolderListing::State {
-    fs::directory_iterator it;
-    std::error_code ec;
+    std::wstring folder;  // with a trailing separator, for the paths of linked entries
+    HANDLE find = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW entry{};
+    bool pending = false;  // `entry` holds a result not given out yet
     std::string name;
-    bool started = false;
 };
 
 FolderListing::FolderListing(const fs::path& folder) : state_(std::make_unique<State>()) {
-    state_->it = fs::directory_iterator(folder, state_->ec);
+    State& s = *state_;
+    s.folder = WidePath(PathText(folder));
+    if (!s.folder.empty() && s.folder.back() != L'\\' && s.folder.back() != L'/') {
+        s.folder += L'\\';
+    }
+    // The basic information only (no 8.3 names), fetched in large blocks: a picon folder may
+    // hold a hundred thousand files.
+    s.find = FindFirstFileExW((s.folder + L'*').c_str(), FindExInfoBasic, &s.entry,
+                              FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    s.pending = s.find != INVALID_HANDLE_VALUE;
 }
 
-FolderListing::~FolderListing() = default;
+FolderListing::~FolderListing() {
+    if (state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
+}
+
+namespace {
+
+// A plain file as the listing gives it: no folder, nothing hidden or of the system, and a
+// link only when what it points to can be opened (a broken link is no picture).
+bool IsListedFile(const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
+    const DWORD attributes = entry.dwFileAttributes;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                       FILE_ATTRIBUTE_DEVICE)) != 0) {
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    const HANDLE target = CreateFileW((folder + entry.cFileName).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (target == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool plain = GetFileInformationByHandle(target, &info) != 0 &&
+                       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(target);
+    return plain;
+}
+
+}  // namespace
 
 bool FolderListing::Next(std::string_view& name) {
     State& s = *state_;
-    for (;;) {
-        if (s.started) s.it.increment(s.ec);
-        s.started = true;
-        if (s.ec || s.it == fs::directory_iterator()) return false;
-        const DWORD attributes = GetFileAttributesW(s.it->path().c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-            continue;
-        }
-        std::error_code typeError;
-        if (!s.it->is_regular_file(typeError)) continue;
-        s.name = PathText(s.it->path().filename());
+    while (s.pending || (s.find != INVALID_HANDLE_VALUE && FindNextFileW(s.find, &s.entry))) {
+        s.pending = false;
+        if (!IsListedFile(s.folder, s.entry)) continue;
+        s.name = Utf8Text(s.entry.cFileName);
         name = s.name;
         return true;
     }
+    return false;
 }
 
 #else
-
-std::string PathText(const fs::path& path) { return path.native(); }
 
 struct FolderListing::State {
     DIR* dir = nullptr;

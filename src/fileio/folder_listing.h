@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/path_text.h"
+
 namespace picon {
 
 // Lists the names of the plain files directly in a folder, in the file system's order.
@@ -29,8 +31,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
-// The path as the core's strings hold paths: the native bytes on POSIX, UTF-8 on Windows.
-std::string PathText(const std::filesystem::path& path);
 
 }  // namespace picon

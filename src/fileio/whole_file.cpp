@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <random>
 
+#include "fileio/path_text.h"
 #include "tables/parse_tables.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +25,80 @@ namespace picon {
 
 namespace {
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The errno value of a Windows error, so that a message names the problem in the same words
+// as on Linux ("No such file or directory", "Permission denied").
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+
+// The errno value of the calling thread's last Windows error. A folder opened as a file is
+// refused as "access denied"; Linux says what it is.
+int LastErrno(const std::wstring& path) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            return EISDIR;
+        }
+    }
+    return ErrnoOf(error);
+}
+
+// Owns an open file handle and closes it on every way out.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE get() const { return handle_; }
+
+    // Closes now, for callers that must know whether the close succeeded.
+    bool Close() {
+        const bool closed = CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+#else
 // Owns an open file descriptor and closes it on every way out, by error or not.
 class Descriptor {
 public:
@@ -55,23 +134,32 @@ template <class Buffer>
 std::error_code ReadInto(const std::string& path, Buffer& bytes) {
     bytes.clear();
 #ifdef _WIN32
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {errno, std::generic_category()};
+    // Others may read, write or delete the file meanwhile, as on Linux.
+    const std::wstring widePath = WidePath(path);
+    const Handle file(CreateFileW(widePath.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return {LastErrno(widePath), std::generic_category()};
+    size_t room = 65536;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+        static_cast<uint64_t>(size.QuadPart) < SIZE_MAX) {
+        room = static_cast<size_t>(size.QuadPart) + 1;  // the end shows as a read of 0 bytes
+    }
     size_t got = 0;
     for (;;) {
-        // Room for the whole of a picon file at the first read, more for larger files.
-        bytes.resize(std::max<size_t>(bytes.size() * 2, 65536));
-        got += std::fread(bytes.data() + got, 1, bytes.size() - got, file);
-        if (got < bytes.size()) break;
+        if (got == bytes.size()) bytes.resize(std::max(room, bytes.size() * 2));
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1u << 30));
+        DWORD n = 0;
+        if (!ReadFile(file.get(), bytes.data() + got, want, &n, nullptr)) {
+            const int error = ErrnoOf(GetLastError());
+            bytes.clear();
+            return {error, std::generic_category()};
+        }
+        if (n == 0) break;
+        got += n;
     }
     bytes.resize(got);
-    const bool failed = std::ferror(file) != 0;
-    const int error = errno;
-    std::fclose(file);
-    if (failed) {
-        bytes.clear();
-        return {error, std::generic_category()};
-    }
 #else
     // One open, one fstat and reads into room for the whole file: an export reads thousands.
     const Descriptor file(path.c_str(), O_RDONLY);
@@ -132,27 +220,36 @@ void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes)
         return PiconError("Cannot create file \"" + path + "\". " + SystemText(error));
     };
 #ifdef _WIN32
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + "." +
-                                                       std::to_string(counter++) + ".tmp");
-    const std::string temporaryName = temporary.string();
+    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
+    std::string temporary;
+    temporary.reserve(path.size() + 26);
+    temporary.append(path, 0, nameStart).append(1, '.').append(path, nameStart);
+    temporary.append(1, '.').append(std::to_string(counter++)).append(".tmp");
+    const std::wstring wideTemporary = WidePath(temporary);
+    const std::wstring wideTarget = WidePath(path);
 
-    std::FILE* file = std::fopen(temporaryName.c_str(), "wbx");
-    if (file == nullptr) throw fail(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (written && !closed) error = errno;
-    if (!written || !closed) {
-        std::remove(temporaryName.c_str());
-        throw fail(error != 0 ? error : EIO);
+    Handle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) throw fail(LastErrno(wideTemporary));
+    int error = 0;
+    for (size_t done = 0; done < bytes.size();) {
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD n = 0;
+        if (!WriteFile(file.get(), bytes.data() + done, want, &n, nullptr) || n == 0) {
+            error = ErrnoOf(GetLastError());
+            break;
+        }
+        done += n;
     }
-    std::error_code renameError;
-    fs::rename(temporary, target, renameError);
-    if (renameError) {
-        std::remove(temporaryName.c_str());
-        throw fail(renameError.value());
+    if (!file.Close() && error == 0) error = ErrnoOf(GetLastError());
+    // Replaces the target in one step, as rename does on Linux.
+    if (error == 0 &&
+        !MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        error = LastErrno(wideTarget);
+    }
+    if (error != 0) {
+        DeleteFileW(wideTemporary.c_str());
+        throw fail(error);
     }
 #else
     const size_t nameStart = path.rfind('/') + 1;  // 0 without a folder

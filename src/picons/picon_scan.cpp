@@ -174,7 +174,7 @@ std::string_view NamePiconStem(std::string_view fileName) {
 }
 
 void ScanPicons(ParseTables& tables, const StatusFn& status) {
-    const fs::path base(tables.BaseDir);
+    const fs::path base = PathFromText(tables.BaseDir);
     status("Поиск пиконов в директории \"E2_Picon\"");
     ScanPiconFolder(tables, base / "E2_Picon", PiconKind::E2);
     status("Поиск пиконов в директории \"Spark_Picon\"");

@@ -15,6 +15,7 @@
 #include "commands/parse_command.h"
 #include "export/jpeg_codec.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -82,8 +83,8 @@ TEST(RunBatch, ProgressTextsGoToStderr) {
 
 TEST(RunBatch, PriorityTextIsTrimmedAndComparedExactly) {
     const fs::path dir = CliFixture("small");
-    const std::string e2 = fs::canonical(dir / "E2_Picon").string() + "/";
-    const std::string spark = fs::canonical(dir / "Spark_Picon").string() + "/";
+    const std::string e2 = test::FolderText(fs::canonical(dir / "E2_Picon"));
+    const std::string spark = test::FolderText(fs::canonical(dir / "Spark_Picon"));
     // With E2 first "Спорт" takes its E2 picon, so its Spark picon is left over.
     const Lines e2First = {test::kSmallCountLine, "Пиконы не подошедшие ни под один канал ",
                            e2 + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
@@ -312,8 +313,8 @@ TEST_F(BatchExportTest, ExportNeverChangesTheSourceFolders) {
     const BatchRun run = Batch({"--dir", dir_.string(), "--export"});
     EXPECT_EQ(run.status, 0) << run.err;
     auto after = FolderContents(dir_);
-    after.erase("to_Korvex/" + std::string(kSharedName));
-    after.erase("to_Korvex/" + std::string(kSportName));
+    after.erase((fs::path("to_Korvex") / kSharedName).string());
+    after.erase((fs::path("to_Korvex") / kSportName).string());
     EXPECT_EQ(after, before);
 }
 
@@ -333,13 +334,16 @@ TEST_F(BatchExportTest, PictureThatFailsMakesTheExitStatusOne) {
 // A picon name that is not UTF-8 is printed with U+FFFD for each bad byte, while the picon is
 // still found and read by its real name.
 TEST_F(BatchExportTest, NamesThatAreNotUtf8PrintWithReplacementCharacters) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: no file name there is bytes that are not UTF-8";
+#endif
     const fs::path e2 = dir_ / "E2_Picon";
     fs::rename(e2 / "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
                e2 / "1_0_1_1F4_3EF_1_C02F29_0_0_\xff\xfe.png");
     const BatchRun run = Batch({"--dir", dir_.string(), "--report", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
     Lines expected = WithCountLine({1}, dir_);
-    const std::string prefix = fs::canonical(e2).string() + "/";
+    const std::string prefix = test::FolderText(fs::canonical(e2));
     std::replace(expected.begin(), expected.end(), prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_0.png",
                  prefix + "1_0_1_1F4_3EF_1_C02F29_0_0_\uFFFD\uFFFD.png");
     EXPECT_EQ(SplitLines(run.out), expected);

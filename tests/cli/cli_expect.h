@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/paths.h"
+
 namespace picon::test {
 
 using Lines = std::vector<std::string>;
@@ -35,8 +37,8 @@ inline const std::string kSmallCountLine = "Найдено пиконов: 4 и�
 // The lines of report 0 to 4 on the folder "small" (or a copy of it at `dir`) after a parse
 // with the default priority, where the Spark picon of "Спорт" wins over its E2 picon.
 inline Lines SmallReport(const std::filesystem::path& dir, int report) {
-    const std::string e2 = std::filesystem::canonical(dir / "E2_Picon").string() + "/";
-    const std::string spark = std::filesystem::canonical(dir / "Spark_Picon").string() + "/";
+    const std::string e2 = FolderText(std::filesystem::canonical(dir / "E2_Picon"));
+    const std::string spark = FolderText(std::filesystem::canonical(dir / "Spark_Picon"));
     switch (report) {
         case 0:
             return {"Количество пиконов в папке \"E2_Picon\": 3",

@@ -12,6 +12,7 @@
 
 #include "commands/contact_sheet.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -168,7 +169,7 @@ protected:
         fs::create_directories(dir_.path() / "E2_Picon");
         fs::create_directories(dir_.path() / "Spark_Picon");
         png_ = dir_.path() / "E2_Picon" / "1_0_1_A_B_C_D_0_0_0.png";
-        jpeg_ = dir_.path() / "Spark_Picon" / "Канал #1 50%.jpg";
+        jpeg_ = dir_.path() / "Spark_Picon" / PathFromText("Канал #1 50%.jpg");
         truncated_ = dir_.path() / "Spark_Picon" / "cut.jpg";
         text_ = dir_.path() / "E2_Picon" / "notes.txt";
         test::WriteBytes(png_, test::EncodeTestPng(test::RgbaPng(8, 6, [](int x, int y, auto* p) {
@@ -181,11 +182,11 @@ protected:
         test::WriteBytes(jpeg_, jpeg);
         test::WriteBytes(truncated_, std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 300));
         test::WriteBytes(text_, {'h', 'i'});
-        t_.BaseDir = dir_.path().string() + "/";
+        t_.BaseDir = test::FolderText(dir_.path());
         t_.ChanelList = {
-            Channel("Das Erste <HD> & \"Co\"", png_.string()), Channel("Первый", jpeg_.string()),
-            Channel("Второй", png_.string(), kShared),         Channel("Без пикона"),
-            Channel("Обрезанный", truncated_.string()),        Channel("Текст", text_.string())};
+            Channel("Das Erste <HD> & \"Co\"", PathText(png_)), Channel("Первый", PathText(jpeg_)),
+            Channel("Второй", PathText(png_), kShared),         Channel("Без пикона"),
+            Channel("Обрезанный", PathText(truncated_)),        Channel("Текст", PathText(text_))};
         t_.ChanelCount = 6;
         t_.PiconFoundCount = 5;
     }
@@ -193,7 +194,7 @@ protected:
     std::string Sheet(bool embed, const fs::path& folder) {
         SheetOptions options;
         options.embed = embed;
-        return BuildContactSheet(t_, folder.string(), options);
+        return BuildContactSheet(t_, PathText(folder), options);
     }
 };
 
@@ -215,7 +216,7 @@ TEST_F(ContactSheetTest, LinkedPageShowsEveryChannelAndLinksItsPiconRelatively) 
     std::vector<fs::path> targets;
     for (const std::string& link : links) {
         EXPECT_EQ(link.find(':'), std::string::npos) << link;  // relative, no scheme
-        targets.push_back(fs::weakly_canonical(sheetDir / UnescapeUrl(link)));
+        targets.push_back(fs::weakly_canonical(sheetDir / PathFromText(UnescapeUrl(link))));
     }
     EXPECT_EQ(targets, (std::vector<fs::path>{fs::canonical(png_), fs::canonical(jpeg_),
                                               fs::canonical(png_)}));

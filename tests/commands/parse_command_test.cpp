@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +19,7 @@ class ParseCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir_ / "from_Korvex");
-        tables_.BaseDir = dir_.string() + "/";
+        tables_.BaseDir = test::FolderText(dir_);
     }
 
     void Write(const std::string& name, const std::string& text) {

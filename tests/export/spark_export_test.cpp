@@ -15,6 +15,7 @@
 #include "export/spark_picture.h"
 #include "picons/picon_names.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -40,7 +41,7 @@ std::vector<uint8_t> LogoPng(int width, int height, uint8_t hue) {
 class SparkExport : public ::testing::Test {
 protected:
     SparkExport() {
-        tables.BaseDir = dir.path().string() + "/";
+        tables.BaseDir = test::FolderText(dir.path());
         Ttp tp;
         tp.TpKey = 7;
         tp.SatKey = 1;

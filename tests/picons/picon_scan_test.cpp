@@ -1,8 +1,10 @@
 #include "picons/picon_scan.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/path_text.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -28,7 +31,7 @@ protected:
     static void Touch(const fs::path& file) { test::WriteFile(file, "x"); }
 
     std::string Path(const std::string& folder, const std::string& name) const {
-        return (root_ / folder / name).string();
+        return PathText(root_ / folder / PathFromText(name));
     }
 
     test::ScratchFolder scratch_{"picon-scan"};
@@ -137,7 +140,13 @@ TEST_F(PiconScan, OrdersNamesByTheirBytes) {
     // Names that share a long start and differ far behind it, names that start other names,
     // and bytes above 127 (Cyrillic in UTF-8), which sort after every ASCII byte.
     const fs::path spark = Folder("Spark_Picon");
+#ifdef _WIN32
+    // Windows names ignore case ("A" and "a" would make one file of two names) and lose
+    // the dots they end in.
+    const std::string pieces[] = {"A", "-", "+", "0", "~", "\xD0\xAF"};
+#else
     const std::string pieces[] = {"A", "a", ".", "0", "~", "\xD0\xAF"};
+#endif
     std::vector<std::string> expected;
     uint32_t seed = 12345;
     for (int i = 0; i < 300; ++i) {
@@ -149,7 +158,7 @@ TEST_F(PiconScan, OrdersNamesByTheirBytes) {
             name += pieces[(seed >> 16) % 6];
         }
         if (std::find(expected.begin(), expected.end(), name) != expected.end()) continue;
-        Touch(spark / name);
+        Touch(spark / PathFromText(name));
         expected.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
@@ -177,6 +186,9 @@ TEST_F(PiconScan, AppendsBehindWhatTheTableHolds) {
 }
 
 TEST_F(PiconScan, FileNameHoldsTheResolvedFolderAndLeavesTheCurrentFolderAlone) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need an administrator on Windows";
+#endif
     const fs::path real = Folder("real");
     Touch(real / "0_0_0_C0_2F29_1_1B1C.jpg");
     fs::create_directory_symlink(real, root_ / "Spark_Picon");
@@ -192,6 +204,9 @@ TEST_F(PiconScan, FileNameHoldsTheResolvedFolderAndLeavesTheCurrentFolderAlone) 
 }
 
 TEST_F(PiconScan, TakesLinkedFilesButNoLinkedFoldersPipesOrBrokenLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folders hold no pipes, and links need an administrator";
+#else
     const fs::path spark = Folder("Spark_Picon");
     const fs::path elsewhere = Folder("elsewhere");
     Touch(elsewhere / "logo.jpg");
@@ -206,6 +221,7 @@ TEST_F(PiconScan, TakesLinkedFilesButNoLinkedFoldersPipesOrBrokenLinks) {
     // The link keeps its own name: the picon's keys are in it.
     EXPECT_EQ(FileNames(tables_.SparkPiconList),
               (std::vector<std::string>{Path("Spark_Picon", "0_0_0_C0_2F29_1_1B1C.jpg")}));
+#endif
 }
 
 TEST_F(PiconScan, ScansBothFoldersWithStatusTexts) {

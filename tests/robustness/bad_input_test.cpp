@@ -3,8 +3,9 @@
 // with a message naming the file, writes nothing for a bad picture, writes the good ones and
 // never changes a source file.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -332,6 +333,9 @@ TEST(BadPictures, LeaveAnEarlierOutputFileAsItWas) {
 // Collections unpacked from archives hold folders, links and other entries with picon names;
 // none of them is a picture, and none may stop or stall the parse or the export.
 TEST(BadPiconFolders, EntriesThatAreNoPicturesAreLeftOut) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows folders hold no pipes, and links need an administrator";
+#else
     WorkingFolder folder;
     folder.Exports(Channels(5), kSatellites);
     const fs::path spark = folder / "Spark_Picon";
@@ -350,6 +354,7 @@ TEST(BadPiconFolders, EntriesThatAreNoPicturesAreLeftOut) {
     std::set<std::string> written;
     for (const auto& [name, bytes] : folder.Snapshot("to_Korvex")) written.insert(name);
     EXPECT_EQ(written, std::set<std::string>{SparkName(4, ".jpg")});
+#endif
 }
 
 // ---- exports ----

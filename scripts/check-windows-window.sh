@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs inside xvfb-run from scripts/test-windows.sh: starts the Windows program under Wine in
+# a working folder, waits for its window, checks the window's title and client size, and takes
+# the screenshot. Reads PICON_WINDOW_PROGRAM, PICON_WINDOW_FOLDER, PICON_SCREENSHOT and, when it
+# is set, PICON_SCREENSHOT_DRIVER (the window parsed on the picon page, for the picture).
+set -euo pipefail
+
+title='Конвертер пиконов Korvex'
+want_size=561x345
+
+# find_window PID: the X window whose name is the title; prints its id.
+find_window() {
+  local id
+  for _ in $(seq 1 120); do
+    id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" | awk '{print $1}' | head -n 1)
+    if [[ -n "$id" ]]; then
+      printf '%s' "$id"
+      return 0
+    fi
+    kill -0 "$1" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+cd "$PICON_WINDOW_FOLDER"
+wine "$PICON_WINDOW_PROGRAM" >/dev/null 2>&1 &
+pid=$!
+if ! id=$(find_window "$pid"); then
+  echo "no window titled \"$title\" appeared" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+fi
+sleep 2  # drawn
+size=$(xwininfo -id "$id" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+echo "window \"$title\": $size (client area; wanted $want_size)" >&2
+if [[ -z "${PICON_SCREENSHOT_DRIVER:-}" ]]; then
+  import -window "$id" "$PICON_SCREENSHOT"
+fi
+kill "$pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+[[ "$size" == "$want_size" ]] || {
+  echo "the window's client size is $size, not $want_size" >&2
+  exit 1
+}
+
+if [[ -n "${PICON_SCREENSHOT_DRIVER:-}" ]]; then
+  wine "$PICON_SCREENSHOT_DRIVER" "$(winepath -w "$PICON_WINDOW_FOLDER")" 20 >/dev/null 2>&1 &
+  pid=$!
+  id=$(find_window "$pid") || {
+    echo "the screenshot driver showed no window" >&2
+    exit 1
+  }
+  sleep 8  # parsed and drawn
+  import -window "$id" "$PICON_SCREENSHOT"
+  kill "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+fi
+echo "screenshot: $PICON_SCREENSHOT" >&2

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Builds picon-converter for 64-bit Windows and packs it, with everything it needs to run on a
+# Windows machine with nothing installed, into dist/picon-converter-<version>-windows-x86_64.zip:
+# the window's program (which also runs the batch command), the console program for scripts,
+# the Qt DLLs and plugins it loads, Qt's Russian translations, the MinGW runtime DLLs and a
+# read-me in Russian. The libraries come from scripts/build-windows-deps.sh (built once, cached).
+# JOBS bounds the parallel compilers (default 6).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${PICON_WINDOWS_CACHE:-$HOME/.cache/picon-converter/windows}
+build=${WINDOWS_BUILD:-$root/build-windows}
+jobs=${JOBS:-6}
+triplet=x86_64-w64-mingw32
+
+"$root/scripts/build-windows-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$cache/qt" -DPICON_BUILD_TESTS=OFF \
+  -DPICON_WERROR="${PICON_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j "$jobs" --target picon-converter picon-converter-cli
+version=$(cat "$build/picon-version.txt")
+name=picon-converter-$version-windows-x86_64
+
+stage=$root/dist/stage/$name
+rm -rf "$root/dist/stage"
+mkdir -p "$stage"/{platforms,styles,translations}
+
+# Where the DLLs a program imports are found: Qt's, then the MinGW runtime's. Windows' own
+# DLLs are in none of them and are left out.
+dll_dirs=("$cache/qt/bin" "/usr/lib/gcc/$triplet/12-posix" "/usr/$triplet/lib")
+
+imports() { "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
+
+# Copies the DLLs that FILE imports, and theirs, beside the programs.
+copy_imports() {
+  local dll dir
+  for dll in $(imports "$1"); do
+    [[ -f "$stage/$dll" ]] && continue
+    for dir in "${dll_dirs[@]}"; do
+      if [[ -f "$dir/$dll" ]]; then
+        install -m 644 "$dir/$dll" "$stage/$dll"
+        copy_imports "$dir/$dll"
+        break
+      fi
+    done
+  done
+}
+
+install -m 755 "$build/picon-converter.exe" "$build/picon-converter-cli.exe" "$stage/"
+install -m 644 "$cache/qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
+install -m 644 "$cache/qt/plugins/styles/"*.dll "$stage/styles/"
+for file in "$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll; do
+  copy_imports "$file"
+done
+"$triplet-strip" --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+
+# Qt's own texts (buttons of message boxes, the file dialog) in Russian: Debian's
+# qt6-translations-l10n of the same Qt version; the files do not depend on the system.
+install -m 644 /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
+# Qt looks for its plugins and translations beside the program, wherever it was unpacked.
+printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$stage/qt.conf"
+
+# The read-me: UTF-8 with a byte order mark and CRLF line ends, as Notepad reads it everywhere.
+{
+  printf '\xef\xbb\xbf'
+  sed "s/@VERSION@/$version/; s/\$/\r/" "$root/docs/windows-readme-ru.txt"
+} >"$stage/README-ru.txt"
+
+# Every file dated by the last commit, in a fixed order: the same sources give the same zip.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+zip=$root/dist/$name.zip
+rm -f "$zip"
+(cd "$root/dist/stage" && find "$name" -exec touch -d "@$epoch" {} + &&
+  find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$zip" -@)
+rm -rf "$root/dist/stage"
+echo "written: $zip ($(du -k "$zip" | cut -f1) KiB)"
+unzip -l "$zip"

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine, in a Wine prefix made afresh for the run:
+#  1. the core's GoogleTest suites, cross-built for Windows, run under Wine (ctest);
+#  2. the batch command on the demo working folder, Windows program against Linux program:
+#     the same exit status, the same standard output and the same to_Korvex/ files, byte for
+#     byte; once from an ASCII folder, once from a folder whose path is Cyrillic;
+#  3. (without --core) the same batch cases with the programs of the unpacked zip, with no
+#     other DLL reachable, and the window: it opens under Xvfb with its title and client size,
+#     and docs/screenshot-windows.png is taken of it.
+#
+#   scripts/test-windows.sh [--core] [LINUX_BUILD]
+#
+# LINUX_BUILD (default build/) holds the Linux program and make-demo, built already.
+# JOBS bounds parallel compilers and test processes (default 4).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=full
+if [[ "${1:-}" == "--core" ]]; then
+  mode=core
+  shift
+fi
+linux_build=$(cd "${1:-$root/build}" && pwd)
+jobs=${JOBS:-4}
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+core_build=$root/build-windows-core
+
+log() { printf '[test-windows] %s\n' "$*" >&2; }
+fail() {
+  log "FAILED: $*"
+  exit 1
+}
+
+for tool in "$linux_build/picon-converter" "$linux_build/make-demo"; do
+  [[ -x "$tool" ]] || fail "$tool is missing: build the Linux program first (make build)"
+done
+
+work=$(mktemp -d /tmp/picon-windows-test.XXXXXX)
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A Wine prefix of this run's own, without the .NET and HTML engines that Wine would offer to
+# download; no Wine debug chatter in the outputs compared below.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+log "making the Wine prefix $WINEPREFIX"
+wineboot -i >"$work/wineboot.log" 2>&1 || {
+  cat "$work/wineboot.log" >&2
+  fail "wineboot"
+}
+# The MinGW runtime DLLs for the test programs (the zip carries its own).
+mingw_dlls='Z:\usr\lib\gcc\x86_64-w64-mingw32\12-posix;Z:\usr\x86_64-w64-mingw32\lib'
+
+passed=0
+failed=0
+check() {  # check NAME COMMAND...: counts a comparison
+  if "${@:2}"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    log "differs: $1"
+  fi
+}
+
+# ---- 1. the core suites under Wine ----
+"$root/scripts/build-windows-deps.sh" --no-qt
+cmake -S "$root" -B "$core_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICON_BUILD_GUI=OFF -DPICON_WERROR="${PICON_WERROR:-OFF}" >"$work/cmake.log" 2>&1 || {
+  cat "$work/cmake.log" >&2
+  fail "configuring the Windows build"
+}
+cmake --build "$core_build" -j "$jobs"
+log "running the core suites under Wine"
+(cd "$core_build" && WINEPATH=$mingw_dlls ctest --output-on-failure -j "$jobs") ||
+  fail "core suites under Wine"
+
+# ---- 2. batch cases: Windows program against Linux program ----
+cases=(
+  ""
+  "--report 0 --report 1 --report 2 --report 3 --report 4"
+  "--priority E2_Picon --report 1 --report 3"
+  "--priority Spark_Picon --report 2 --report 4"
+  "--priority none --report 0"
+  "--export"
+  "--priority E2_Picon --export --keep-size"
+  "--report 7"
+  "--help"
+)
+
+# The Windows form of a Linux path, as Wine shows it to programs: drive Z: is the root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Reports name picon files by their full path: the working folder and the separator after the
+# picon folder's name are the only bytes allowed to differ, and are put in a common form.
+normalise() {  # normalise FILE WORKING-FOLDER-AS-PRINTED SEPARATOR
+  python3 - "$@" <<'EOF'
+import sys
+path, folder, sep = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
+data = open(path, 'rb').read().replace(folder, b'<WORK>')
+for sub in (b'E2_Picon', b'Spark_Picon', b'to_Korvex', b'from_Korvex'):
+    data = data.replace(b'<WORK>' + sub + sep, b'<WORK>' + sub + b'/')
+open(path, 'wb').write(data)
+EOF
+}
+
+same_files() { diff -r "$1" "$2" >/dev/null; }
+same_bytes() { cmp -s "$1" "$2"; }
+
+# run_cases LABEL PARENT-FOLDER WINDOWS-PROGRAM [WINEPATH]: every case twice, Linux and Windows,
+# each on a fresh copy of the demo folder, and the results compared.
+run_cases() {
+  local label=$1 parent=$2 program=$3 winepath=${4:-} i=0 args
+  mkdir -p "$parent"
+  for args in "${cases[@]}"; do
+    i=$((i + 1))
+    local lin=$parent/linux-$i win=$parent/windows-$i
+    "$linux_build/make-demo" "$lin" >/dev/null 2>&1
+    cp -a "$lin" "$win"
+    # shellcheck disable=SC2086
+    (cd "$lin" && "$linux_build/picon-converter" batch $args >"$work/out.lin" 2>"$work/err.lin") &&
+      lin_status=0 || lin_status=$?
+    # shellcheck disable=SC2086
+    (cd "$win" && WINEPATH=$winepath wine "$program" batch $args >"$work/out.win" 2>"$work/err.win") &&
+      win_status=0 || win_status=$?
+    local raw="byte-identical"
+    same_bytes "$work/out.lin" "$work/out.win" || raw="identical but for the working folder's path"
+    normalise "$work/out.lin" "$lin/" /
+    normalise "$work/out.win" "$(windows_path "$win")\\" '\'
+    check "$label case $i ($args): exit status $lin_status / $win_status" \
+      test "$lin_status" -eq "$win_status"
+    check "$label case $i ($args): standard output" same_bytes "$work/out.lin" "$work/out.win"
+    check "$label case $i ($args): to_Korvex" same_files "$lin/to_Korvex" "$win/to_Korvex"
+    log "$label case $i (batch $args): exit $win_status, stdout $raw," \
+      "$(find "$win/to_Korvex" -type f | wc -l) identical files in to_Korvex"
+    if [[ $failed -gt 0 && -z "${KEEP_GOING:-}" ]]; then
+      diff "$work/out.lin" "$work/out.win" | head -20 >&2 || true
+      head -5 "$work/err.win" >&2
+      fail "batch cases"
+    fi
+    rm -rf "$lin" "$win"
+  done
+}
+
+log "batch cases: Windows build against the Linux build"
+run_cases core "$work/ascii" "$core_build/picon-converter.exe" "$mingw_dlls"
+run_cases core-cyrillic "$work/Рабочая папка Корвекс" "$core_build/picon-converter.exe" "$mingw_dlls"
+
+# A working folder named on the command line in Cyrillic reaches the core intact.
+mkdir -p "$work/Пиконы"
+"$linux_build/make-demo" "$work/Пиконы/работа" >/dev/null 2>&1
+(cd "$work" && "$linux_build/picon-converter" batch --dir "$work/Пиконы/работа" --report 0 \
+  >"$work/out.lin" 2>/dev/null)
+(cd "$work" && WINEPATH=$mingw_dlls wine "$core_build/picon-converter.exe" batch \
+  --dir "$(windows_path "$work/Пиконы/работа")" --report 0 >"$work/out.win" 2>/dev/null)
+check "--dir with a Cyrillic path" same_bytes "$work/out.lin" "$work/out.win"
+
+if [[ $mode == full ]]; then
+  # ---- 3. the zip, unpacked where nothing else is ----
+  zip=$(ls -t "$root"/dist/picon-converter-*-windows-x86_64.zip 2>/dev/null | head -n 1)
+  [[ -n "$zip" ]] || fail "no zip in dist/: run make windows first"
+  log "unpacking $(basename "$zip")"
+  app=$work/unpacked
+  mkdir -p "$app"
+  (cd "$app" && unzip -q "$zip")
+  app=$(find "$app" -name picon-converter.exe -printf '%h\n' | head -n 1)
+  run_cases zip-window-program "$work/zip" "$app/picon-converter.exe"
+  run_cases zip-console-program "$work/zip-cli" "$app/picon-converter-cli.exe"
+
+  log "the window under Xvfb"
+  "$linux_build/make-demo" "$work/Окно/work" >/dev/null 2>&1
+  export PICON_WINDOW_PROGRAM="$app/picon-converter.exe" PICON_WINDOW_FOLDER="$work/Окно/work"
+  export PICON_SCREENSHOT="$root/docs/screenshot-windows.png"
+  export PICON_SCREENSHOT_DRIVER="${PICON_SCREENSHOT_DRIVER:-}"
+  xvfb-run -a -s "-screen 0 800x600x24" "$root/scripts/check-windows-window.sh" ||
+    fail "the window under Wine"
+  passed=$((passed + 1))
+fi
+
+log "Wine checks: $passed passed, $failed failed"
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]

@@ -1,0 +1,64 @@
+#include "fileio/path_text.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+namespace picon {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+
+std::wstring WideText(std::string_view text) {
+    if (text.empty()) return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Utf8Text(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring WidePath(std::string_view path) {
+    std::wstring wide = WideText(path);
+    // The limit counts the terminating zero; "X:\..." is the only form the prefix is safe for
+    // without rewriting the path (it turns off the system's clean-up of "/" and "..").
+    if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\' &&
+        wide.find(L'/') == std::wstring::npos && wide.find(L"\\..") == std::wstring::npos &&
+        wide.find(L"\\.\\") == std::wstring::npos) {
+        wide.insert(0, L"\\\\?\\");
+    }
+    return wide;
+}
+
+std::string PathText(const fs::path& path) { return Utf8Text(path.native()); }
+
+fs::path PathFromText(std::string_view text) { return fs::path(WideText(text)); }
+
+std::string GenericPathText(const fs::path& path) { return Utf8Text(path.generic_wstring()); }
+
+#else
+
+std::string PathText(const fs::path& path) { return path.native(); }
+
+fs::path PathFromText(std::string_view text) { return fs::path(text); }
+
+std::string GenericPathText(const fs::path& path) { return path.generic_string(); }
+
+#endif
+
+}  // namespace picon
