@@ -137,7 +137,10 @@ build() {
   log "building $name $version"
   rm -rf "$cache/build/$name"
   mkdir -p "$cache/build/$name"
-  "$fn" "$src" "$cache/build/$name" >"$cache/build/$name.log" 2>&1 || {
+  # In the background so that errexit holds inside the build step (it is off in a command
+  # whose status is tested).
+  "$fn" "$src" "$cache/build/$name" >"$cache/build/$name.log" 2>&1 &
+  wait $! || {
     tail -n 60 "$cache/build/$name.log" >&2
     log "building $name failed; the whole log: $cache/build/$name.log"
     exit 1
@@ -169,6 +172,17 @@ build_libjpeg_turbo() {
   cmake --install "$2"
 }
 
+build_libdeflate() {
+  # The static library only, linked into the program; its Makefile knows MinGW by the
+  # compiler's target.
+  cp -a "$1"/. "$2"
+  cd "$2"
+  make -j"$jobs" CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar \
+    CFLAGS="-O2" libdeflatestatic.lib
+  install -D -m 644 libdeflatestatic.lib "$sysroot/lib/libdeflate.a"
+  install -D -m 644 libdeflate.h "$sysroot/include/libdeflate.h"
+}
+
 build_googletest() {
   cmake_cross -S "$1" -B "$2" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
   cmake --build "$2" -j "$jobs"
@@ -197,6 +211,7 @@ total=$SECONDS
 build zlib zlib1g-dev build_zlib
 build libpng1.6 libpng-dev build_libpng
 build libjpeg-turbo libjpeg62-turbo-dev build_libjpeg_turbo
+build libdeflate libdeflate-dev build_libdeflate
 build googletest googletest build_googletest
 if [[ $with_qt -eq 1 ]]; then
   build qt6-base qt6-base-dev build_qt

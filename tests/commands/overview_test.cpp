@@ -265,6 +265,9 @@ TEST_F(ContactSheetTest, PageIsValidHtml) {
 
 // A picon file name that is no UTF-8 leaves the page well-formed; its link keeps the bytes.
 TEST_F(ContactSheetTest, FileNameThatIsNoUtf8) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: no file name there is bytes that are not UTF-8";
+#endif
     const fs::path odd = dir_.path() / "E2_Picon" / "caf\xE9.png";
     fs::copy_file(png_, odd);
     t_.ChanelList = {Channel("Café", odd.string())};
