@@ -183,6 +183,22 @@ build_libdeflate() {
   install -D -m 644 libdeflate.h "$sysroot/include/libdeflate.h"
 }
 
+build_icu() {
+  # Cross-building ICU takes a build of the same ICU for this machine (its tools make the
+  # data), then the Windows libraries against it: common, i18n and the data, as DLLs the two
+  # programs share.
+  local native=$2/native cross=$2/cross
+  mkdir -p "$native" "$cross"
+  (cd "$native" && "$1/source/configure" --disable-tests --disable-samples --disable-extras \
+    --disable-icuio --disable-layoutex && make -j"$jobs")
+  (cd "$cross" && "$1/source/configure" --host=x86_64-w64-mingw32 --with-cross-build="$native" \
+    --prefix="$sysroot" --enable-shared --disable-static --disable-tests --disable-samples \
+    --disable-extras --disable-icuio --disable-layoutex --disable-tools \
+    CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+    AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib &&
+    make -j"$jobs" && make install)
+}
+
 build_googletest() {
   cmake_cross -S "$1" -B "$2" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
   cmake --build "$2" -j "$jobs"
@@ -212,6 +228,7 @@ build zlib zlib1g-dev build_zlib
 build libpng1.6 libpng-dev build_libpng
 build libjpeg-turbo libjpeg62-turbo-dev build_libjpeg_turbo
 build libdeflate libdeflate-dev build_libdeflate
+build icu libicu-dev build_icu
 build googletest googletest build_googletest
 if [[ $with_qt -eq 1 ]]; then
   build qt6-base qt6-base-dev build_qt
