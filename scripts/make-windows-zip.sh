@@ -26,9 +26,9 @@ stage=$root/dist/stage/$name
 rm -rf "$root/dist/stage"
 mkdir -p "$stage"/{platforms,styles,translations}
 
-# Where the DLLs a program imports are found: Qt's, then the MinGW runtime's. Windows' own
+# Where the DLLs a program imports are found: Qt's, ICU's, then the MinGW runtime's. Windows' own
 # DLLs are in none of them and are left out.
-dll_dirs=("$cache/qt/bin" "/usr/lib/gcc/$triplet/12-posix" "/usr/$triplet/lib")
+dll_dirs=("$cache/qt/bin" "$cache/sysroot/bin" "/usr/lib/gcc/$triplet/12-posix" "/usr/$triplet/lib")
 
 imports() { "$triplet-objdump" -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 

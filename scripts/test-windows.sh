@@ -51,8 +51,9 @@ wineboot -i >"$work/wineboot.log" 2>&1 || {
   cat "$work/wineboot.log" >&2
   fail "wineboot"
 }
-# The MinGW runtime DLLs for the test programs (the zip carries its own).
-mingw_dlls='Z:\usr\lib\gcc\x86_64-w64-mingw32\12-posix;Z:\usr\x86_64-w64-mingw32\lib'
+# The DLLs of the test programs: the MinGW runtime and ICU (the zip carries its own).
+cache=${PICON_WINDOWS_CACHE:-$HOME/.cache/picon-converter/windows}
+mingw_dlls="Z:${cache//\//\\}\\sysroot\\bin;"'Z:\usr\lib\gcc\x86_64-w64-mingw32\12-posix;Z:\usr\x86_64-w64-mingw32\lib'
 
 passed=0
 failed=0

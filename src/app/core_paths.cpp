@@ -1,12 +1,14 @@
 #include "app/core_paths.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace picon {
 
 #ifdef Q_OS_WIN
 
-std::string CorePath(const QString& path) { return path.toStdString(); }
+// Qt's dialogs give "/" between the parts; the core's paths have the system's separator.
+std::string CorePath(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 QString QtPath(const std::string& path) { return QString::fromStdString(path); }
 

@@ -13,7 +13,6 @@
 #include "cli/batch.h"
 #include "cli/console.h"
 #include "cli/program.h"
-#include "fileio/path_text.h"
 
 int main(int argc, char** argv) {
     // The batch command, the usage and the version need no display, so they run before any

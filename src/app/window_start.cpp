@@ -9,7 +9,7 @@
 #include "app/core_paths.h"
 #include "app/remembered_folder.h"
 #include "cli/program.h"
-#include "fileio/path_text.h"
+#include "commands/working_folder.h"
 
 namespace picon {
 
@@ -22,12 +22,10 @@ std::optional<int> EnterStartFolder(const QStringList& words, std::ostream& err)
         err << "picon-converter: " << start.problem << "\n\n" << ProgramUsage();
         return kExitUsage;
     }
-    std::error_code ec;
-    const std::string current = PathText(std::filesystem::current_path(ec));
+    const std::string current = CurrentFolder();
     const std::string folder = StartFolder(start.dir, current, RememberedFolder());
     if (folder == current) return std::nullopt;
-    std::filesystem::current_path(PathFromText(folder), ec);
-    if (ec) {
+    if (const std::error_code ec = EnterFolder(folder)) {
         err << "picon-converter: cannot open the folder \"" << folder << "\": " << ec.message()
             << '\n';
         return kExitUsage;

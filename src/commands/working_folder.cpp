@@ -21,6 +21,18 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
     return text;
 }
 
+std::string CurrentFolder() {
+    std::error_code ec;
+    const fs::path current = fs::current_path(ec);
+    return ec ? std::string() : PathText(current);
+}
+
+std::error_code EnterFolder(const std::string& folder) {
+    std::error_code ec;
+    fs::current_path(PathFromText(folder), ec);
+    return ec;
+}
+
 std::string RebaseWorkingFolder(ParseTables& tables, const std::string& folder) {
     tables = ParseTables{};
     tables.BaseDir = WorkingFolder(folder);

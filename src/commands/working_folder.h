@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "tables/parse_tables.h"
 
@@ -17,6 +18,11 @@ inline constexpr std::string_view kWorkingFolderStatus = "Рабочая пап�
 // `dir`, or the process's current folder when there is none, made absolute and ending in
 // the platform's separator, as BaseDir is kept.
 std::string WorkingFolder(const std::optional<std::string>& dir);
+
+// The process's current folder as the core keeps paths (empty when the system cannot tell it),
+// and the change to another one, named so: what the window does at start.
+std::string CurrentFolder();
+std::error_code EnterFolder(const std::string& folder);
 
 // Makes `folder` the working folder of `tables` as a new start would: every table and shared
 // variable back to its start value, nothing parsed. Returns the status text naming the folder.

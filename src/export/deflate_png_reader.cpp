@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "fileio/thread_object.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -80,10 +82,7 @@ struct ThreadScratch {
     ~ThreadScratch() { libdeflate_free_decompressor(decompressor); }
 };
 
-ThreadScratch& ScratchOfThisThread() {
-    thread_local ThreadScratch scratch;
-    return scratch;
-}
+ThreadScratch& ScratchOfThisThread() { return ThreadObject<ThreadScratch>(); }
 
 struct Header {
     uint32_t width;

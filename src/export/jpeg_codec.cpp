@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdlib>
 
+#include "fileio/thread_object.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -150,10 +151,7 @@ private:
     JpegEncodeState state_;
 };
 
-JpegEncoder& EncoderOfThisThread() {
-    thread_local JpegEncoder encoder;
-    return encoder;
-}
+JpegEncoder& EncoderOfThisThread() { return ThreadObject<JpegEncoder>(); }
 
 struct JpegDecodeState {
     jpeg_decompress_struct cinfo;
@@ -232,10 +230,7 @@ private:
     JpegDecodeState state_;
 };
 
-JpegDecoder& DecoderOfThisThread() {
-    thread_local JpegDecoder decoder;
-    return decoder;
-}
+JpegDecoder& DecoderOfThisThread() { return ThreadObject<JpegDecoder>(); }
 
 }  // namespace
 

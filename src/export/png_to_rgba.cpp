@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "fileio/thread_object.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -17,10 +18,7 @@ constexpr size_t kKeptBytes = size_t{4} << 20;
 // The RGBA picture a conversion writes into, one per thread: the converted picture takes its
 // memory and gives its own back for the next conversion, so that an export of thousands of
 // picons does not take and free pixel memory (and its page faults) for each.
-PngPicture& ScratchOfThisThread() {
-    thread_local PngPicture scratch;
-    return scratch;
-}
+PngPicture& ScratchOfThisThread() { return ThreadObject<PngPicture>(); }
 
 // Palette pictures, the usual kind after RGBA: each index looked up in a table of the RGBA
 // bytes of the entries.

@@ -1,7 +1,12 @@
 #include "fileio/folder_listing.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>  // mkfifo
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace picon {
@@ -26,6 +32,21 @@ std::vector<std::string> Listed(const fs::path& folder) {
     return names;
 }
 
+#ifdef _WIN32
+TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
+    // What Explorer hides is left out: the hidden and the system attribute (thumbnail caches,
+    // desktop.ini); names come as UTF-8.
+    test::ScratchFolder dir;
+    test::WriteFile(dir / "b.png", "");
+    test::WriteFile(dir / PathFromText("Первый канал.jpg"), "x");
+    test::WriteFile(dir / "Thumbs.db", "");
+    test::WriteFile(dir / "desktop.ini", "");
+    test::WriteFile(dir / "sub" / "inner.png", "");
+    ASSERT_TRUE(SetFileAttributesW((dir / "Thumbs.db").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesW((dir / "desktop.ini").c_str(), FILE_ATTRIBUTE_SYSTEM));
+    EXPECT_EQ(Listed(dir.path()), (std::vector<std::string>{"b.png", "Первый канал.jpg"}));
+}
+#else
 TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
     test::ScratchFolder dir;
     test::WriteFile(dir / "b.png", "");
@@ -38,6 +59,7 @@ TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
     EXPECT_EQ(Listed(dir.path()), (std::vector<std::string>{"a.jpg", "b.png", "link.jpg"}));
 }
+#endif
 
 TEST(FolderListing, AFolderThatCannotBeOpenedListsNothing) {
     test::ScratchFolder dir;

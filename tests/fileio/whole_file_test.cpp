@@ -11,6 +11,7 @@
 
 #include "tables/parse_tables.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace picon {
@@ -94,6 +95,20 @@ TEST(WriteFileReplacing, WritesOrReplacesTheWholeFileAndLeavesNoTemporaryFile) {
     WriteFileReplacing(path.string(), {});
     EXPECT_EQ(fs::file_size(path), 0u);
     EXPECT_EQ(Entries(dir.path()), 1u);
+}
+
+// The core names files by its text (UTF-8 on Windows, where the wide-character calls take it):
+// a Cyrillic folder and file name are written, replaced and read back by that text.
+TEST(WriteFileReplacing, CyrillicNamesAreWrittenAndReadByTheirText) {
+    ScratchFolder dir;
+    const std::string folder = test::FolderText(dir.path()) + "Пиконы";
+    fs::create_directory(PathFromText(folder));
+    const std::string path = folder + test::kSeparator + "Первый канал.jpg";
+    WriteFileReplacing(path, std::vector<uint8_t>{1, 2, 3});
+    WriteFileReplacing(path, std::vector<uint8_t>{4});
+    EXPECT_EQ(ReadWholeFile(path), std::vector<uint8_t>{4});
+    EXPECT_TRUE(fs::is_regular_file(dir / PathFromText("Пиконы/Первый канал.jpg")));
+    EXPECT_EQ(Entries(PathFromText(folder)), 1u);
 }
 
 TEST(WriteFileReplacing, FailureNamesTheFileAndLeavesTheFolderAsItWas) {

@@ -7,15 +7,20 @@
 
 #include "matching/matching.h"
 #include "matching_fixtures.h"
+#include "tests/support/paths.h"
 
 namespace picon {
 namespace {
 
 using namespace fixtures;
 
+// Paths as the scan makes them, with the system's separator: the pass finds the name
+// behind the last one.
+const std::string kSnp = std::string("/w/SNP_Picon") + test::kSeparator;
+
 TNamePicon NamePicon(std::string file) {
     TNamePicon p;
-    p.FileName = "/w/SNP_Picon/" + std::move(file);
+    p.FileName = kSnp + std::move(file);
     return p;
 }
 
@@ -118,7 +123,7 @@ TEST_P(NamePassCase, GivesThePiconsOfTheName) {
         SCOPED_TRACE(t.ChanelList[i].Name);
         const TChanel& got = t.ChanelList[i];
         const Want& want = c.want[i];
-        EXPECT_EQ(got.PiconFile, want.file.empty() ? "" : "/w/SNP_Picon/" + want.file);
+        EXPECT_EQ(got.PiconFile, want.file.empty() ? "" : kSnp + want.file);
         EXPECT_EQ(got.HasPicon, !want.file.empty());
         EXPECT_EQ(got.How.Rule, want.how.Rule);
         EXPECT_EQ(got.How.Shared, want.how.Shared);
@@ -153,7 +158,7 @@ TEST(NamePass, NeverReplacesAKeyMatch) {
     EXPECT_EQ(t.ChanelList[0].PiconFile, "/w/E2_Picon/a.png");
     EXPECT_EQ(t.ChanelList[0].How.Rule, PiconRule::Pass1);
     // The second channel is the first to take the name picon, so it shares nothing.
-    EXPECT_EQ(t.ChanelList[1].PiconFile, "/w/SNP_Picon/arte.png");
+    EXPECT_EQ(t.ChanelList[1].PiconFile, kSnp + "arte.png");
     EXPECT_FALSE(t.ChanelList[1].How.Shared);
     EXPECT_FALSE(t.ChanelList[1].IsDuplicate);
 }
@@ -164,7 +169,7 @@ TEST(NamePass, AChannelWithoutTransponderIsFoundByName) {
     t.ChanelList = {Channel(kSat, 999, 1, "Arte")};
     t.NamePiconList = {NamePicon("arte.png")};
     NamePass(t);
-    EXPECT_EQ(t.ChanelList[0].PiconFile, "/w/SNP_Picon/arte.png");
+    EXPECT_EQ(t.ChanelList[0].PiconFile, kSnp + "arte.png");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "fileio/path_text.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace picon {
@@ -229,7 +230,7 @@ TEST_F(PiconScan, ScansBothFoldersWithStatusTexts) {
     Touch(Folder("Spark_Picon") / "0_0_0_C0_2F29_1_1B1C.jpg");
     Touch(root_ / "0_0_0_C0_2F29_1_1B1D.jpg");  // the working folder itself is not scanned
     tables_.SatLongitudeList = {192};
-    tables_.BaseDir = root_.string() + "/";
+    tables_.BaseDir = test::FolderText(root_);
     std::vector<std::string> texts;
 
     ScanPicons(tables_, [&texts](const std::string& text) { texts.push_back(text); });
@@ -246,7 +247,7 @@ TEST_F(PiconScan, ScansBothFoldersWithStatusTexts) {
 TEST_F(PiconScan, BothFoldersMissingLeaveTheTablesEmpty) {
     Touch(root_ / "Spark_Picon");  // a file where the folder should be
     tables_.SatLongitudeList = {0, 192};
-    tables_.BaseDir = root_.string() + "/";
+    tables_.BaseDir = test::FolderText(root_);
     std::vector<std::string> texts;
 
     ScanPicons(tables_, [&texts](const std::string& text) { texts.push_back(text); });
@@ -273,10 +274,10 @@ TEST_F(PiconScan, NameFolderWhenPresentKeepsEveryPngAndJpeg) {
     const fs::path snp = Folder("SNP_Picon");
     for (const char* name : {"daserstehd.png", "первый канал.JPG", "arte.jpeg", "notes.txt", "png",
                              ".hidden.png", "b.gif", "1_0_1_1B1C_3EF_1_C02F29_0_0_0.png"})
-        Touch(snp / name);
+        Touch(snp / PathFromText(name));
     fs::create_directories(snp / "folder.png");
     tables_.SatLongitudeList = {};
-    tables_.BaseDir = root_.string() + "/";
+    tables_.BaseDir = test::FolderText(root_);
     std::vector<std::string> texts;
 
     ScanPicons(tables_, [&texts](const std::string& text) { texts.push_back(text); });
