@@ -75,7 +75,10 @@ cmake -S "$root" -B "$core_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 }
 cmake --build "$core_build" -j "$jobs"
 log "running the core suites under Wine"
-(cd "$core_build" && WINEPATH=$mingw_dlls ctest --output-on-failure -j "$jobs") ||
+# A case is run again once when it fails: Wine's own loader trips over an assertion at a
+# process's exit now and then under load ("dl-fini.c: ... _dl_fini"), after the case passed.
+(cd "$core_build" && WINEPATH=$mingw_dlls ctest --output-on-failure -j "$jobs" \
+  --repeat until-pass:2) ||
   fail "core suites under Wine"
 
 # ---- 2. batch cases: Windows program against Linux program ----
