@@ -26,7 +26,7 @@ public:
     BatchConsole& operator=(const BatchConsole&) = delete;
 
 private:
-    unsigned formerCodePage_ = 0;
+    [[maybe_unused]] unsigned formerCodePage_ = 0;  // the console's, on Windows
 };
 
 }  // namespace picon
