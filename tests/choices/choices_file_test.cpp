@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -92,12 +94,12 @@ protected:
     void SetUp() override {
         WriteFile(scratch_ / "E2_Picon" / "first.png", "p");
         WriteFile(scratch_ / "own" / "hand picked.jpg", "j");
-        tables_.BaseDir = scratch_.path().string() + "/";
+        tables_.BaseDir = test::FolderText(scratch_.path());
         tables_.TpList = {Tp(10, 12073, 'V'), Tp(11, 11766, 'H'), Tp(12, 10714, 'H', 130)};
         tables_.ChanelList = {
-            Channel("Первый", 10, 100, Base() + "E2_Picon/first.png"),
+            Channel("Первый", 10, 100, Below("E2_Picon/first.png")),
             Channel("Второй", 10, 200),
-            Channel("Третий", 11, 300, Base() + "E2_Picon/first.png"),
+            Channel("Третий", 11, 300, Below("E2_Picon/first.png")),
             Channel("Sport", 11, 400),
             Channel("Sport", 12, 400),  // the same name and sid on another satellite
             Channel("Lost", 99, 500),
@@ -105,6 +107,11 @@ protected:
     }
 
     std::string Base() const { return tables_.BaseDir; }
+    // A path below the working folder as the core holds it, with the system's separator.
+    std::string Below(std::string relative) const {
+        std::replace(relative.begin(), relative.end(), '/', test::kSeparator);
+        return Base() + relative;
+    }
     fs::path File() const { return scratch_ / "picon-choices.txt"; }
 
     test::ScratchFolder scratch_{"picon-choices"};
@@ -133,16 +140,16 @@ TEST_F(ChoicesTest, PickAndRemovalApplyAndDamagedOrStaleLinesAreListed) {
     EXPECT_EQ(tables_.SkippedChoices, want);
 
     const TArrChanel& c = tables_.ChanelList;
-    EXPECT_EQ(c[0].PiconFile, Base() + "E2_Picon/first.png");  // its line is damaged
+    EXPECT_EQ(c[0].PiconFile, Below("E2_Picon/first.png"));  // its line is damaged
     EXPECT_EQ(c[0].How.Rule, PiconRule::Pass1);
-    EXPECT_EQ(c[1].PiconFile, Base() + "own/hand picked.jpg");
+    EXPECT_EQ(c[1].PiconFile, Below("own/hand picked.jpg"));
     EXPECT_TRUE(c[1].HasPicon);
     EXPECT_EQ(c[1].How.Rule, PiconRule::Hand);
     EXPECT_FALSE(c[2].HasPicon);
     EXPECT_EQ(c[2].PiconFile, "");
     EXPECT_EQ(c[2].How.Rule, PiconRule::Removed);
     EXPECT_FALSE(c[3].HasPicon);  // its picon was deleted: it keeps what the passes gave
-    EXPECT_EQ(c[4].PiconFile, Base() + "E2_Picon/first.png");
+    EXPECT_EQ(c[4].PiconFile, Below("E2_Picon/first.png"));
     EXPECT_EQ(c[4].How.Rule, PiconRule::Hand);
     // The file itself is never changed by a parse.
     EXPECT_NE(ReadFile(File()).find("Нет такого"), std::string::npos);
@@ -167,7 +174,7 @@ TEST_F(ChoicesTest, SavingReplacesTheChannelsLineAndKeepsEveryOther) {
               "192\t11766\tH\t300\t1007\t1\tТретий\tnone\n");
     // The second channel is picked by hand: its line is replaced where it stood.
     tables_.ChanelList[1].HasPicon = true;
-    tables_.ChanelList[1].PiconFile = Base() + "own/hand picked.jpg";
+    tables_.ChanelList[1].PiconFile = Below("own/hand picked.jpg");
     SaveChoice(tables_, 1);
     // The fourth channel's picon is taken away: a new line at the end.
     SaveChoice(tables_, 3);
@@ -185,9 +192,9 @@ TEST_F(ChoicesTest, SavingReplacesTheChannelsLineAndKeepsEveryOther) {
     // What was saved applies to a fresh parse of the same channels.
     ParseTables again = tables_;
     again.ChanelList[1] = Channel("Второй", 10, 200);
-    again.ChanelList[3] = Channel("Sport", 11, 400, Base() + "E2_Picon/first.png");
+    again.ChanelList[3] = Channel("Sport", 11, 400, Below("E2_Picon/first.png"));
     ApplyChoices(again);
-    EXPECT_EQ(again.ChanelList[1].PiconFile, Base() + "own/hand picked.jpg");
+    EXPECT_EQ(again.ChanelList[1].PiconFile, Below("own/hand picked.jpg"));
     EXPECT_FALSE(again.ChanelList[3].HasPicon);
     // The damaged line the user left is kept and still reported.
     EXPECT_EQ(again.SkippedChoices,
