@@ -31,8 +31,7 @@ QImage ReadPicture(const QString& path, QString* error) {
     QString reason;
     QImage image = DecodePicture(path, &reason);
     if (image.isNull() && error) {
-        const std::string text =
-            PictureProblemText(QFile::encodeName(path).toStdString(), reason.toStdString());
+        const std::string text = PictureProblemText(CorePath(path), reason.toStdString());
         *error = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     return image;

@@ -6,6 +6,7 @@
 
 #include "export/picture.h"
 #include "export/picture_decode.h"
+#include "fileio/path_text.h"
 #include "fileio/whole_file.h"
 
 namespace picon {
@@ -15,7 +16,7 @@ ShownPicture ReadShownPicture(const std::string& path) {
     std::error_code ec;
     if (PictureFormatOf(path) == PictureFormat::Other) {
         shown.problem = "рисунки с таким расширением не показываются";
-    } else if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
+    } else if (!std::filesystem::is_regular_file(PathFromText(path), ec)) {
         shown.problem = "файл не найден";
     } else {
         try {
