@@ -34,17 +34,22 @@ void ConvertPalette(const PngPicture& picture, PngPicture& rgba) {
     }
     const int depth = picture.StoredDepth();
     const unsigned mask = (1u << depth) - 1;
+    const size_t width = static_cast<size_t>(picture.width);
     for (int32_t y = 0; y < picture.height; ++y) {
         const uint8_t* in = picture.Row(y);
         uint8_t* out = rgba.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x, out += 4) {
-            unsigned index;
-            if (depth == 8) {
-                index = in[x];
-            } else {
-                const size_t bit = static_cast<size_t>(x) * depth;
-                index = (in[bit / 8] >> (8 - depth - bit % 8)) & mask;
-            }
+        if (depth == 8) {
+            // The row's largest index first, in a loop the compiler makes SIMD, so that the
+            // lookups go without a branch.
+            uint8_t largest = 0;
+            for (size_t x = 0; x < width; ++x) largest = std::max(largest, in[x]);
+            if (largest >= entries) throw PiconError("There is no such palette entry.");
+            for (size_t x = 0; x < width; ++x) std::memcpy(out + 4 * x, table[in[x]], 4);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x, out += 4) {
+            const size_t bit = x * depth;
+            const unsigned index = (in[bit / 8] >> (8 - depth - bit % 8)) & mask;
             if (index >= entries) throw PiconError("There is no such palette entry.");
             std::memcpy(out, table[index], 4);
         }
