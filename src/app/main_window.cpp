@@ -288,7 +288,10 @@ void TfPiconConverter::PControlChange(int index) {
         return;
     }
     if (index == kPiconPage) ShowChanel(StepMode::Show);
-    if (index == kOverviewPage) overview_->Open();
+    if (index == kOverviewPage) {
+        const ExportOptions settings = ExportSettings();
+        overview_->Open({settings.keepAspect, settings.background});
+    }
 }
 
 void TfPiconConverter::Parse() {
@@ -308,6 +311,15 @@ void TfPiconConverter::ReportClick(uint8_t report) {
     for (const std::string& line : press.lines) ui_->Memo1->appendPlainText(Q(line));
 }
 
+ExportOptions TfPiconConverter::ExportSettings() const {
+    ExportOptions options;
+    options.resize = ui_->CB_Convert->isChecked();
+    options.keepAspect = options.resize && ui_->CB_KeepAspect->isChecked();
+    // The items in the order of PiconBackground: auto, white, black.
+    options.background = static_cast<PiconBackground>(ui_->ComboBox3->currentIndex());
+    return options;
+}
+
 void TfPiconConverter::ExportPicons() {
     SetBusy(true);
     progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
@@ -321,11 +333,7 @@ void TfPiconConverter::ExportPicons() {
             [w = worker_] { w->SetExportCancelled(true); });
     progress_->show();
     worker_->SetExportCancelled(false);
-    ExportOptions options;
-    options.resize = ui_->CB_Convert->isChecked();
-    options.keepAspect = options.resize && ui_->CB_KeepAspect->isChecked();
-    // The items in the order of PiconBackground: auto, white, black.
-    options.background = static_cast<PiconBackground>(ui_->ComboBox3->currentIndex());
+    const ExportOptions options = ExportSettings();
     QMetaObject::invokeMethod(
         worker_, [w = worker_, options] { w->Export(options); }, Qt::QueuedConnection);
 }

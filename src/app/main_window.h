@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands/browser.h"
+#include "commands/export_command.h"
 #include "tables/parse_tables.h"
 
 class QAction;
@@ -63,6 +64,7 @@ private:
     void PickPicon();
     void RemovePicon();
     void ExportPicons();
+    ExportOptions ExportSettings() const;
     void CopyPiconName();
     void ChooseWorkingFolder();
     void ShowWorkingFolder();

@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "app/core_paths.h"
-#include "app/pictures.h"
 #include "commands/browser.h"
 
 namespace picon {
@@ -49,14 +48,23 @@ QColor MarkColour(PiconHow how) {
     return Qt::transparent;
 }
 
-// The picture as the receiver shows it: stretched to its box whatever its own shape, on
-// white where a PNG is transparent, as the export flattens it.
-QImage MakeThumbnail(const QImage& picture, QSize size) {
+// The picture as the receiver shows it: stretched to its box whatever its own shape, or
+// fitted into it between margins, on the background the export would choose for it.
+QImage MakeThumbnail(const ShownPicture& shown, QSize size, const ThumbnailLook& look) {
+    const QImage picture(shown.rgba.data(), shown.width, shown.height,
+                         static_cast<qsizetype>(shown.rowBytes), QImage::Format_RGBA8888);
     QImage thumbnail(size, QImage::Format_RGB32);
-    thumbnail.fill(Qt::white);
+    thumbnail.fill(ShownOnBlack(shown, look.background) ? Qt::black : Qt::white);
+    QRect target(QPoint(0, 0), size);
+    if (look.fit) {
+        const QSize fitted = picture.size().scaled(size, Qt::KeepAspectRatio);
+        target = QRect(
+            QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
+            fitted);
+    }
     QPainter painter(&thumbnail);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(QPoint(0, 0), size), picture);
+    painter.drawImage(target, picture);
     return thumbnail;
 }
 
@@ -80,11 +88,14 @@ void ThumbnailLoader::Request(const QString& path) {
     if (cache_.contains(path) || pending_.contains(path)) return;
     pending_.insert(path);
     const QSize size = size_;
+    const ThumbnailLook look = look_;
     const quint64 generation = generation_;
-    pool_.start([this, path, size, generation] {
-        QString problem;
-        const QImage picture = DecodePicture(path, &problem);
-        const QImage thumbnail = picture.isNull() ? QImage() : MakeThumbnail(picture, size);
+    pool_.start([this, path, size, look, generation] {
+        const ShownPicture shown = ReadShownPicture(CorePath(path));
+        const QString problem =
+            QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));
+        const QImage thumbnail =
+            shown.problem.empty() ? MakeThumbnail(shown, size, look) : QImage();
         QMetaObject::invokeMethod(
             this,
             [this, path, thumbnail, problem, generation] {
@@ -109,6 +120,12 @@ void ThumbnailLoader::DropQueued() {
     // A worker already running still delivers; a request made again meanwhile costs one
     // decode more, no wrong picture.
     pending_.clear();
+}
+
+void ThumbnailLoader::SetLook(const ThumbnailLook& look) {
+    if (look == look_) return;
+    look_ = look;
+    Clear();
 }
 
 void ThumbnailLoader::Clear() {
@@ -353,7 +370,8 @@ void OverviewPage::ApplyFilter() {
     model_->SetFilter(static_cast<OverviewFilter>(item), search_->text());
 }
 
-void OverviewPage::Open() {
+void OverviewPage::Open(const ThumbnailLook& look) {
+    loader_->SetLook(look);
     if (stale_) {
         stale_ = false;
         loader_->Clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/overview.h"
+#include "commands/picon_picture.h"
 #include "tables/parse_tables.h"
 
 class QAction;
@@ -21,6 +22,13 @@ class QListView;
 class QMenu;
 
 namespace picon {
+
+// How the export makes the receiver's picture of a picon, as the settings page chooses.
+struct ThumbnailLook {
+    bool fit = false;  // fitted inside 204 x 126 with its proportions; else stretched to it
+    PiconBackground background = PiconBackground::Auto;  // under transparent pixels, margins
+    bool operator==(const ThumbnailLook&) const = default;
+};
 
 // Thumbnails of picon files, decoded with the export's decoders on worker threads, on demand,
 // and kept in a cache bounded by memory, so a grid of 10,000 channels holds only what was
@@ -37,6 +45,8 @@ public:
     ~ThumbnailLoader() override;
 
     QSize Size() const { return size_; }
+    // Thumbnails made from now on take this look; those of another one are forgotten.
+    void SetLook(const ThumbnailLook& look);
     // The thumbnail when it is ready; nullptr otherwise.
     const Thumbnail* Find(const QString& path) const { return cache_.object(path); }
     // Starts decoding the file unless it is ready or on its way.
@@ -55,6 +65,7 @@ private:
                  quint64 generation);
 
     QSize size_;
+    ThumbnailLook look_;
     QThreadPool pool_;
     QCache<QString, Thumbnail> cache_;
     QSet<QString> pending_;
@@ -119,8 +130,9 @@ public:
 
     OverviewModel* Model() { return model_; }
     ThumbnailLoader* Loader() { return loader_; }
-    // The page was opened: the grid shows the tables as they are now.
-    void Open();
+    // The page was opened: the grid shows the tables as they are now, the pictures made as
+    // the export would make them with these settings.
+    void Open(const ThumbnailLook& look);
     // A parse is about to rebuild the tables: the grid lets go of them until Open.
     void Release();
     void ChannelChanged(int32_t channel) { model_->ChannelChanged(channel); }

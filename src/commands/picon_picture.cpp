@@ -1,5 +1,6 @@
 #include "commands/picon_picture.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -37,6 +38,16 @@ ShownPicture ReadShownPicture(const std::string& path) {
         }
     }
     return shown;
+}
+
+bool ShownOnBlack(const ShownPicture& picture, PiconBackground background) {
+    if (background != PiconBackground::Auto || picture.rgba.empty())
+        return background == PiconBackground::Black;
+    PngPicture rgba = MakeRgbaPicture(picture.width, picture.height);
+    for (int32_t y = 0; y < picture.height; ++y)
+        std::copy_n(picture.rgba.data() + static_cast<size_t>(y) * picture.rowBytes,
+                    static_cast<size_t>(picture.width) * 4, rgba.Row(y));
+    return OnBlack(background, rgba);
 }
 
 std::string PictureProblemText(const std::string& path, const std::string& problem) {

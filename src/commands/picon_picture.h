@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "export/picon_background.h"
+
 namespace picon {
 
 struct ShownPicture {
@@ -22,6 +24,10 @@ struct ShownPicture {
 // throws for a bad file: the problem says what is wrong (without the file's name). Safe on any
 // thread.
 ShownPicture ReadShownPicture(const std::string& path);
+
+// Whether the export draws the picture on black under the chosen background: always under
+// black, and under auto when it is a light logo that would vanish on white.
+bool ShownOnBlack(const ShownPicture& picture, PiconBackground background);
 
 // The message box text for a picture that cannot be shown, naming the file.
 std::string PictureProblemText(const std::string& path, const std::string& problem);

@@ -4,6 +4,7 @@
 #include "app/overview_page.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,13 +49,17 @@ private:
         QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 3);
     }
 
-    // The colour in the middle of a cell's picture plate, as the view painted it.
-    QColor PlateCentre(int channel) {
+    // The colour at (x, y) of a cell's picture plate, as the view painted it; the middle when
+    // not given.
+    QColor PlatePixel(int channel, int x = -1, int y = -1) {
         const QRect cell = View()->visualRect(CellOf(channel));
         const QImage shot = View()->viewport()->grab().toImage();
         const QSize plate = Loader()->Size();
-        return shot.pixelColor(cell.left() + cell.width() / 2, cell.top() + 3 + plate.height() / 2);
+        const QPoint topLeft(cell.left() + (cell.width() - plate.width()) / 2, cell.top() + 3);
+        return shot.pixelColor(
+            topLeft + QPoint(x < 0 ? plate.width() / 2 : x, y < 0 ? plate.height() / 2 : y));
     }
+    QColor PlateCentre(int channel) { return PlatePixel(channel); }
 
     // The menu of the cell of `channel`, opened as by the right button.
     QMenu* CellMenu(int channel) {
@@ -235,6 +240,54 @@ private slots:
         box->setCurrentIndex(4);
         QCOMPARE(Cells(), QList<int>({0}));
         QVERIFY(CellOf(0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("убран")));
+    }
+
+    // The cells show the picture as the export would make it with the settings page's
+    // choices: stretched or fitted between margins, on white, black, or black for a light logo.
+    void thumbnailsFollowTheExportSettings() {
+        QImage light(100, 100, QImage::Format_ARGB32);  // a white logo on transparency
+        light.fill(Qt::transparent);
+        for (int y = 30; y < 70; ++y)
+            for (int x = 30; x < 70; ++x) light.setPixelColor(x, y, Qt::white);
+        QVERIFY(light.save(Path("light.png")));
+        SavePicture(Path("square.png"), {100, 100}, Qt::blue);
+        fill();
+        for (int channel : {1, 3}) {
+            TChanel& c = T().ChanelList[static_cast<size_t>(channel)];
+            c.HasPicon = true;
+            c.PiconFile = Path(channel == 1 ? "light.png" : "square.png").toStdString();
+            c.How = {PiconRule::Pass1};
+        }
+        auto isBlack = [](const QColor& c) { return c.lightness() < 40; };
+        auto isWhite = [](const QColor& c) { return c.lightness() > 215; };
+        auto isBlue = [](const QColor& c) { return c.blue() > 200 && c.red() < 60; };
+        auto shown = [this] {
+            return QTest::qWaitFor([this] {
+                View()->viewport()->repaint();
+                return Loader()->Find(Path("light.png")) && Loader()->Find(Path("square.png"));
+            });
+        };
+
+        ShowPage();  // auto background, stretched
+        QVERIFY(shown());
+        QVERIFY(isBlack(PlatePixel(1, 2, 2)));  // light logo: on black
+        QVERIFY(isBlue(PlatePixel(3, 2, 2)));   // stretched to the edge
+
+        Control<QCheckBox>(window_.get(), "CB_KeepAspect")->setChecked(true);
+        Control<QComboBox>(window_.get(), "ComboBox3")->setCurrentIndex(1);  // white
+        ClickTab(window_.get(), 0);
+        ShowPage();
+        QVERIFY(shown());
+        QVERIFY(isWhite(PlatePixel(1, 2, 2)));
+        QVERIFY(isWhite(PlatePixel(3, 2, 2)));  // a margin of the fitted square
+        QVERIFY(isBlue(PlateCentre(3)));
+
+        Control<QComboBox>(window_.get(), "ComboBox3")->setCurrentIndex(2);  // black
+        ClickTab(window_.get(), 0);
+        ShowPage();
+        QVERIFY(shown());
+        QVERIFY(isBlack(PlatePixel(3, 2, 2)));
+        QVERIFY(isBlue(PlateCentre(3)));
     }
 
     void damagedPiconShowsTheCross() {
