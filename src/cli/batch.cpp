@@ -160,10 +160,12 @@ std::string BatchUsage() {
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
            "  --keep-size      with --export: keep each picture's size instead of 204 x 126\n"
-           "  --keep-aspect    with --export: fit each picture inside 204 x 126 with its\n"
-           "                   proportions, centred on the background, instead of stretching\n"
-           "  --background B   with --export: what transparent pixels are drawn on: auto\n"
-           "                   (white, light logos on black; the default), white or black\n"
+           "  --keep-aspect    with --export or --sheet: fit each picture inside 204 x 126\n"
+           "                   with its proportions, centred on the background, instead of\n"
+           "                   stretching\n"
+           "  --background B   with --export or --sheet: what transparent pixels are drawn\n"
+           "                   on: auto (white, light logos on black; the default), white\n"
+           "                   or black\n"
            "  --sheet FILE     write an HTML page with every channel and its picon to FILE\n"
            "  --sheet-embed    with --sheet: put the pictures into the page instead of\n"
            "                   linking them\n"
@@ -212,6 +214,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.sheet) {
         SheetOptions sheetOptions;
         sheetOptions.embed = options.sheetEmbed;
+        // The page shows the pictures as this run's export would make them.
+        sheetOptions.fit = options.keepAspect;
+        sheetOptions.background = options.background;
         try {
             WriteContactSheet(tables, *options.sheet, sheetOptions);
         } catch (const std::exception& e) {

@@ -34,6 +34,7 @@ constexpr std::string_view kStyle =
     "margin:0;padding:0;list-style:none}"
     ".cell{background:#fff;border:1px solid #cfd8dc;border-radius:4px;padding:4px;"
     "position:relative;overflow-wrap:anywhere}"
+    ".cell img{background:#fff}.cell img.black{background:#000}.fit .cell img{object-fit:contain}"
     ".cell img,.plate{display:block;width:100%;height:auto;aspect-ratio:204/126;"
     "box-sizing:border-box}"
     ".plate{background:#f5f5f5;border:1px dashed #b0bec5}"
@@ -134,11 +135,12 @@ void AppendBase64(std::string& out, const std::vector<uint8_t>& bytes) {
 struct SheetPicture {
     std::vector<uint8_t> bytes;
     std::string problem;
+    bool onBlack = false;  // the export draws it on black
 };
 
 // Decoded the way the export decodes, so the page crosses exactly the picons the export
 // would skip, a truncated JPEG included, which a browser would show with grey rows.
-SheetPicture ReadSheetPicture(const std::string& path) {
+SheetPicture ReadSheetPicture(const std::string& path, PiconBackground background) {
     SheetPicture picture;
     const PictureFormat format = PictureFormatOf(path);
     if (format == PictureFormat::Other) {
@@ -147,7 +149,7 @@ SheetPicture ReadSheetPicture(const std::string& path) {
     }
     try {
         ReadWholeFile(path, picture.bytes);
-        DecodePicture(picture.bytes);
+        picture.onBlack = OnBlack(background, DecodePicture(picture.bytes));
     } catch (const std::exception& e) {
         // The page shows the reason in place of the picture and goes on with the rest.
         picture.problem = e.what();
@@ -190,13 +192,13 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
     out += kSheetTitle;
     out += "</h1>\n<p class=\"count\">";
     AppendEscaped(out, CountLine(tables));
-    out += "</p>\n<ul class=\"grid\">\n";
+    out += options.fit ? "</p>\n<ul class=\"grid fit\">\n" : "</p>\n<ul class=\"grid\">\n";
     for (const TChanel& channel : tables.ChanelList) {
         const PiconHow how = HowOf(channel);
         const SheetPicture* picture = nullptr;
         if (channel.HasPicon) {
             auto [it, fresh] = pictures.try_emplace(channel.PiconFile);
-            if (fresh) it->second = ReadSheetPicture(channel.PiconFile);
+            if (fresh) it->second = ReadSheetPicture(channel.PiconFile, options.background);
             picture = &it->second;
             if (!options.embed && picture->problem.empty()) it->second.bytes.clear();
         }
@@ -211,7 +213,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         } else if (!problem.empty()) {
             out += "<div class=\"plate bad\"></div>";
         } else {
-            out += "<img src=\"";
+            out += picture->onBlack ? "<img class=\"black\" src=\"" : "<img src=\"";
             if (options.embed) {
                 // The content decides the type, as it decided the decoder.
                 out += SignatureOf(picture->bytes) == PictureSignature::Png

@@ -263,6 +263,36 @@ TEST_F(ContactSheetTest, PageIsValidHtml) {
     }
 }
 
+// The pictures look as the export makes them: a light logo on black under auto, every one on
+// the chosen colour otherwise, fitted between margins when proportions are kept.
+TEST_F(ContactSheetTest, PicturesFollowTheExportsLook) {
+    const fs::path light = dir_.path() / "E2_Picon" / "light.png";
+    test::WriteBytes(light, test::EncodeTestPng(test::RgbaPng(40, 40, [](int x, int y, auto* p) {
+                         const bool logo = x >= 10 && x < 30 && y >= 10 && y < 30;
+                         p[0] = p[1] = p[2] = 255;
+                         p[3] = logo ? 255 : 0;
+                     })));
+    t_.ChanelList = {Channel("Светлый", light.string()), Channel("Тёмный", png_.string())};
+    struct Case {
+        PiconBackground background;
+        bool fit;
+        std::vector<std::string> classes;
+    };
+    const std::vector<Case> cases = {
+        {PiconBackground::Auto, false, {"black", ""}},
+        {PiconBackground::White, true, {"", ""}},
+        {PiconBackground::Black, false, {"black", "black"}},
+    };
+    for (const Case& c : cases) {
+        SheetOptions options;
+        options.background = c.background;
+        options.fit = c.fit;
+        const std::string html = BuildContactSheet(t_, dir_.path().string(), options);
+        EXPECT_EQ(AllMatches(html, "<img (?:class=\"(\\w+)\" )?src="), c.classes);
+        EXPECT_EQ(html.find("<ul class=\"grid fit\">") != std::string::npos, c.fit);
+    }
+}
+
 // A picon file name that is no UTF-8 leaves the page well-formed; its link keeps the bytes.
 TEST_F(ContactSheetTest, FileNameThatIsNoUtf8) {
 #ifdef _WIN32
