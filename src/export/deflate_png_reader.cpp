@@ -357,10 +357,23 @@ struct PaethFour {
     // One step: each row's next pixel from its filtered bytes, given the new upper pixel of the
     // first row (the other rows' upper pixels are the rows above's last results).
     __attribute__((target("avx2"))) void Step(__m128i filtered, int32_t up) {
+        Advance(filtered, _mm256_cvtepu8_epi16(_mm_cvtsi32_si128(up)));
+    }
+
+    // The same step for the four rows below those of `upper`, whose last row's last result is
+    // the first row's upper pixel here; before `upper` takes its own step.
+    __attribute__((target("avx2"))) void StepBelow(__m128i filtered, const PaethFour& upper) {
+        Advance(filtered, _mm256_permute4x64_epi64(upper.result, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+
+    // All four rows not started yet.
+    __attribute__((target("avx2"))) void Clear() { result = _mm256_setzero_si256(); }
+
+    // upperFirst: the first row's upper pixel in its lowest quarter.
+    __attribute__((target("avx2"))) void Advance(__m128i filtered, __m256i upperFirst) {
         const __m256i a = result;
-        const __m256i b =
-            _mm256_blend_epi32(_mm256_permute4x64_epi64(result, _MM_SHUFFLE(2, 1, 0, 0)),
-                               _mm256_cvtepu8_epi16(_mm_cvtsi32_si128(up)), 0x03);
+        const __m256i b = _mm256_blend_epi32(
+            _mm256_permute4x64_epi64(result, _MM_SHUFFLE(2, 1, 0, 0)), upperFirst, 0x03);
         const __m256i c = above;
         const __m256i bc = _mm256_sub_epi16(b, c);
         const __m256i ac = _mm256_sub_epi16(a, c);
@@ -433,6 +446,63 @@ __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const 
     for (; x < pixels + 3; ++x) edgeStep(x);
 }
 
+// Eight rows of 3- or 4-byte pixels filtered with Paeth: two chains of four rows, the lower
+// one four pixels behind the upper one's first row. Each step of the two depends only on
+// their own last steps, so the processor runs them side by side.
+template <size_t kBpp>
+__attribute__((target("avx2"))) void UnfilterPaethEightAvx2(const uint8_t* const in[8],
+                                                            const uint8_t* prev,
+                                                            uint8_t* const out[8], size_t length) {
+    PaethFour top{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    PaethFour bottom{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    const size_t pixels = length / kBpp;
+    int32_t done[8];
+    auto pixelsOf = [&done](const PaethFour& chain, size_t first) {
+        int32_t four[4];
+        chain.Pixels(four);
+        std::memcpy(done + first, four, sizeof four);
+    };
+    // The first and last seven steps, where some rows have not started or have ended.
+    auto edgeStep = [&](size_t x) {
+        int32_t samples[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (size_t k = 0; k < 8; ++k) {
+            if (x >= k && x - k < pixels) samples[k] = LoadBytes<kBpp>(in[k] + kBpp * (x - k));
+        }
+        bottom.StepBelow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4)), top);
+        top.Step(_mm_loadu_si128(reinterpret_cast<const __m128i*>(samples)),
+                 x < pixels ? LoadBytes<kBpp>(prev + kBpp * x) : 0);
+        if (x < 3) top.KeepStarted(x);
+        if (x < 4) {
+            bottom.Clear();
+        } else if (x < 7) {
+            bottom.KeepStarted(x - 4);
+        }
+        pixelsOf(top, 0);
+        pixelsOf(bottom, 4);
+        for (size_t k = 0; k < 8; ++k) {
+            if (x >= k && x - k < pixels) std::memcpy(out[k] + kBpp * (x - k), &done[k], kBpp);
+        }
+    };
+    size_t x = 0;
+    for (; x < 7 && x < pixels + 7; ++x) edgeStep(x);
+    for (; x < pixels; ++x) {
+        bottom.StepBelow(_mm_setr_epi32(LoadBytes<kBpp>(in[4] + kBpp * (x - 4)),
+                                        LoadBytes<kBpp>(in[5] + kBpp * (x - 5)),
+                                        LoadBytes<kBpp>(in[6] + kBpp * (x - 6)),
+                                        LoadBytes<kBpp>(in[7] + kBpp * (x - 7))),
+                         top);
+        top.Step(_mm_setr_epi32(LoadBytes<kBpp>(in[0] + kBpp * x),
+                                LoadBytes<kBpp>(in[1] + kBpp * (x - 1)),
+                                LoadBytes<kBpp>(in[2] + kBpp * (x - 2)),
+                                LoadBytes<kBpp>(in[3] + kBpp * (x - 3))),
+                 LoadBytes<kBpp>(prev + kBpp * x));
+        pixelsOf(top, 0);
+        pixelsOf(bottom, 4);
+        for (size_t k = 0; k < 8; ++k) std::memcpy(out[k] + kBpp * (x - k), &done[k], kBpp);
+    }
+    for (; x < pixels + 7; ++x) edgeStep(x);
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -440,15 +510,29 @@ bool HasAvx2() {
 #endif
 
 // Unfilters, from the row whose filter type byte in points to, the rows the kernels above take
-// together: four or two rows of 3- or 4-byte pixels all filtered with Paeth. Returns how many rows
-// it did, 0 when the next rows are not such. out may be in + 1 (unfiltering in place).
+// together: eight, four or two rows of 3- or 4-byte pixels all filtered with Paeth. Returns how
+// many rows it did, 0 when the next rows are not such. out may be in + 1 (unfiltering in place).
 uint32_t UnfilterPaethRows(const uint8_t* in, size_t inStride, const uint8_t* prev, uint8_t* out,
                            size_t outStride, size_t rowBytes, size_t bpp, uint32_t rowsLeft) {
     if (bpp != 3 && bpp != 4) return 0;
     uint32_t run = 0;
-    while (run < 4 && run < rowsLeft && in[run * inStride] == 4) ++run;
+    while (run < 8 && run < rowsLeft && in[run * inStride] == 4) ++run;
 #if defined(__x86_64__)
-    if (run == 4 && HasAvx2()) {
+    if (run == 8 && HasAvx2()) {
+        const uint8_t* rowsIn[8];
+        uint8_t* rowsOut[8];
+        for (size_t k = 0; k < 8; ++k) {
+            rowsIn[k] = in + k * inStride + 1;
+            rowsOut[k] = out + k * outStride;
+        }
+        if (bpp == 4) {
+            UnfilterPaethEightAvx2<4>(rowsIn, prev, rowsOut, rowBytes);
+        } else {
+            UnfilterPaethEightAvx2<3>(rowsIn, prev, rowsOut, rowBytes);
+        }
+        return 8;
+    }
+    if (run >= 4 && HasAvx2()) {
         const uint8_t* const rowsIn[4] = {in + 1, in + inStride + 1, in + 2 * inStride + 1,
                                           in + 3 * inStride + 1};
         uint8_t* const rowsOut[4] = {out, out + outStride, out + 2 * outStride,
