@@ -1,12 +1,8 @@
 #include "cli/console.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// after windows.h, which it builds on
+#include "fileio/windows_api.h"
+// after windows.h (fileio/windows_api.h), which they build on
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>

@@ -3,11 +3,7 @@
 #include <system_error>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "fileio/windows_api.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,11 +1,7 @@
 #include "fileio/path_text.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "fileio/windows_api.h"
 #endif
 
 namespace picon {

@@ -1,13 +1,9 @@
 #include "fileio/thread_object.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <new>
+
+#include "fileio/windows_api.h"
 
 namespace picon::detail {
 

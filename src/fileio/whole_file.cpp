@@ -10,11 +10,7 @@
 #include "tables/parse_tables.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX  // std::min and std::max, not the macros
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "fileio/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
