@@ -25,6 +25,7 @@ dictionary() {
     fuzz_tag_scanner | fuzz_tv_prog | fuzz_sat_xml) echo "$here/dict/receiver_xml.dict" ;;
     fuzz_png) echo "$here/dict/png.dict" ;;
     fuzz_jpeg_resize) echo "$here/dict/jpeg.dict" ;;
+    fuzz_sheet_csv) echo "$here/dict/sheet_csv.dict" ;;
   esac
 }
 
