@@ -533,5 +533,179 @@ TEST(BadExports, TwoHundredThousandChannels) {
     EXPECT_TRUE(fs::exists(folder / "to_Korvex" / SparkName(kCount, ".jpg")));
 }
 
+// ---- choices file ----
+
+// A line of picon-choices.txt for channel `sid` of the standard exports.
+std::string ChoiceLine(uint32_t sid, const std::string& picon) {
+    return "192\t12073\tH\t" + std::to_string(sid) + "\t1\t1\tChannel " + std::to_string(sid) +
+           "\t" + picon;
+}
+
+// Channel 1 has its Spark picon, channel 2 none, before any choice.
+void PutChoiceFolder(const WorkingFolder& folder) {
+    folder.Exports(Channels(2), kSatellites);
+    WriteFile(folder / "Spark_Picon" / SparkName(1, ".png"), MakeRgbaPng(8, 8));
+}
+
+// The lines of stderr that name the choices file.
+std::vector<std::string> ChoiceMessages(const WorkingFolder& folder, const BatchRun& run) {
+    const std::string file = (folder / "picon-choices.txt").string();
+    std::vector<std::string> lines;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+        if (line.find(file) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(BadChoices, ChoicesFileThatIsAFolderIsNamedAndTheParseGoesOn) {
+    WorkingFolder folder;
+    PutChoiceFolder(folder);
+    fs::create_directory(folder / "picon-choices.txt");
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, 2));
+    EXPECT_EQ(ChoiceMessages(folder, run).size(), 1u) << run.err;
+    EXPECT_TRUE(fs::is_directory(folder / "picon-choices.txt"));
+    EXPECT_TRUE(fs::exists(folder / "to_Korvex" / SparkName(1, ".jpg")));
+}
+
+// Any bytes: every line that is no choice is named with its number, and nothing changes.
+TEST(BadChoices, BinaryGarbageIsSkippedLineByLine) {
+    for (const uint32_t seed : {11u, 12u, 13u}) {
+        SCOPED_TRACE(seed);
+        WorkingFolder folder;
+        PutChoiceFolder(folder);
+        const std::string garbage = RandomBytes(6000, seed);
+        WriteFile(folder / "picon-choices.txt", garbage);
+
+        const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--report", "5"});
+        EXPECT_EQ(run.status, 0) << run.All();
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, 2));
+        const std::vector<std::string> messages = ChoiceMessages(folder, run);
+        EXPECT_FALSE(messages.empty()) << run.err;
+        for (const std::string& m : messages) EXPECT_NE(m.find(", строка "), std::string::npos);
+        EXPECT_EQ(ReadFile(folder / "picon-choices.txt"), garbage);
+    }
+}
+
+// A file edited on Windows: a byte order mark and CR LF line ends read as the program's own.
+TEST(BadChoices, CrLfLinesAndAByteOrderMarkApply) {
+    WorkingFolder folder;
+    PutChoiceFolder(folder);
+    WriteFile(folder / "own.png", MakeRgbaPng(10, 10));
+    const std::string text = "\xEF\xBB\xBF# picked by hand\r\n" + ChoiceLine(1, "none") + "\r\n" +
+                             ChoiceLine(2, "own.png") + "\r\n\r\n";
+    WriteFile(folder / "picon-choices.txt", text);
+
+    const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--matches", "-", "--export"});
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_TRUE(ChoiceMessages(folder, run).empty()) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, 2));
+    EXPECT_NE(LineNaming(run.out, "Channel 1").find(",none,,"), std::string::npos) << run.out;
+    EXPECT_NE(LineNaming(run.out, "Channel 2").find(",hand,"), std::string::npos) << run.out;
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : folder.Snapshot("to_Korvex")) written.insert(name);
+    EXPECT_EQ(written, std::set<std::string>{SparkName(2, ".jpg")});
+    EXPECT_EQ(ReadFile(folder / "picon-choices.txt"), text);
+}
+
+// The window's hand pick takes a picture from anywhere and writes its path relative to the
+// working folder ("../logo.png") or, on another drive, whole; such lines apply as written. A
+// path that leads to no file is skipped, and whatever a line names is only ever read: the
+// export writes into to_Korvex/ alone, and a file that is no picture is named, not copied.
+TEST(BadChoices, PiconPathsOutsideThePiconFoldersAreOnlyRead) {
+    WorkingFolder folder;
+    const fs::path outside = folder.dir().parent_path() /
+                             ("picon-robust-outside-" + folder.dir().filename().string() + ".png");
+    WriteFile(outside, MakeRgbaPng(12, 12));
+    struct Case {
+        const char* what;
+        std::string picon;
+        bool applies;
+    };
+    const std::vector<Case> cases = {
+        {"a picture beside the working folder", "../" + outside.filename().string(), true},
+        {"a picture by its whole path", outside.generic_string(), true},
+        {"a path up to nothing", "../../no-such-folder/x.png", false},
+        {"the folder above", "..", false},
+        {"the root folder", "/", false},
+        {"the working folder itself", ".", false},
+        {"a picon folder", "Spark_Picon", false},
+        {"a receiver export", "from_Korvex/tv_prog.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "to_Korvex");
+        fs::create_directory(folder / "to_Korvex");
+        PutChoiceFolder(folder);
+        const std::string tvProg = ReadFile(folder / "from_Korvex" / "tv_prog.xml");
+        WriteFile(folder / "picon-choices.txt", ChoiceLine(2, c.picon) + "\n");
+
+        const BatchRun run = Batch(folder, {"--priority", "Spark_Picon", "--export"});
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(c.applies ? 2 : 1, 2))
+            << run.All();
+        EXPECT_EQ(ChoiceMessages(folder, run).size(), c.applies ? 0u : 1u) << run.err;
+        const bool picture = c.applies && c.picon.find("tv_prog") == std::string::npos;
+        EXPECT_EQ(fs::exists(folder / "to_Korvex" / SparkName(2, ".jpg")), picture) << run.All();
+        if (c.applies && !picture) {
+            EXPECT_EQ(run.status, 1) << run.All();
+            EXPECT_FALSE(LineNaming(run.All(), "tv_prog.xml").empty()) << run.All();
+        }
+        EXPECT_EQ(folder.Snapshot("to_Korvex").size(), picture ? 2u : 1u);
+        EXPECT_EQ(ReadFile(folder / "from_Korvex" / "tv_prog.xml"), tvProg);
+        EXPECT_EQ(ReadFile(outside), MakeRgbaPng(12, 12));
+    }
+    fs::remove(outside);
+}
+
+// ---- picons named by channel name ----
+
+// Collections from the internet name their files in any encoding and any length; none of
+// them stops the scan, the reports, the lists or the export, and the good one is found.
+TEST(BadNamePicons, NamesThatAreNoUtf8EmptyOrVeryLongAreLeftOrRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows file names are UTF-16 and cannot hold these bytes";
+#else
+    WorkingFolder folder;
+    std::string progs;
+    const std::vector<std::string> names = {"Channel 1",           "Café",        "...", "",
+                                            std::string(200, 'l'), "\xC3\x28 bad"};
+    for (size_t i = 0; i < names.size(); ++i) progs += Prog(std::to_string(i + 1), names[i]);
+    folder.Exports(Programs(progs), kSatellites);
+    const fs::path snp = folder / "SNP_Picon";
+    fs::create_directory(snp);
+    WriteFile(snp / "channel1.png", MakeRgbaPng(8, 8));
+    const std::string stray = MakeRgbaPng(6, 6);
+    const std::vector<std::string> strays = {
+        "caf\xE9.png",                   // Latin-1
+        "\xFF\xFE.png",                  // no UTF-8 at all
+        "\xC3\x29 bad.png",              // broken as the channel's name, but otherwise
+        ".png",                          // no name
+        "---.png",                       // a name without letters, as "..." is
+        " .png",                         // a blank
+        std::string(251, 'l') + ".png",  // the longest a folder entry allows
+        "\xD0.jpg",                      // a letter cut in half
+    };
+    for (const std::string& name : strays) WriteFile(snp / name, stray);
+    fs::create_directory(snp / "cafe.png");  // a folder is no picon
+
+    const fs::path sheet = folder / "sheet.html";
+    const BatchRun run = Batch(folder, {"--report", "0", "--report", "1", "--report", "5",
+                                        "--matches", "-", "--sheet", sheet.string(), "--export"});
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), CountLine(1, static_cast<int>(names.size())));
+    EXPECT_NE(LineNaming(run.out, "1,P,Channel 1,").find(",name,"), std::string::npos) << run.out;
+    EXPECT_TRUE(fuzzcheck::IsWellFormedUtf8(run.out));
+    const std::string page = ReadFile(sheet);
+    EXPECT_TRUE(fuzzcheck::IsWellFormedUtf8(page));
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : folder.Snapshot("to_Korvex")) written.insert(name);
+    EXPECT_EQ(written, std::set<std::string>{SparkName(1, ".jpg")});
+    for (const std::string& name : strays) EXPECT_EQ(ReadFile(snp / name), stray) << name;
+#endif
+}
+
 }  // namespace
 }  // namespace picon
