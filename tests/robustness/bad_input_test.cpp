@@ -547,13 +547,16 @@ void PutChoiceFolder(const WorkingFolder& folder) {
     WriteFile(folder / "Spark_Picon" / SparkName(1, ".png"), MakeRgbaPng(8, 8));
 }
 
-// The lines of stderr that name the choices file.
+// The lines of stderr that name the choices file of this working folder (with whichever
+// separators the platform writes).
 std::vector<std::string> ChoiceMessages(const WorkingFolder& folder, const BatchRun& run) {
-    const std::string file = (folder / "picon-choices.txt").string();
+    const std::string scratch = folder.dir().filename().string();
     std::vector<std::string> lines;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
-        if (line.find(file) != std::string::npos) lines.push_back(line);
+        const size_t at = line.find(scratch);
+        if (at != std::string::npos && line.find("picon-choices.txt", at) != std::string::npos)
+            lines.push_back(line);
     }
     return lines;
 }
