@@ -122,12 +122,13 @@ cmake_cross() {
     -DCMAKE_INSTALL_PREFIX="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" "$@"
 }
 
-# build NAME BINARY-PACKAGE FUNCTION: fetches the source of the installed version, builds it
-# once.
+# build NAME BINARY-PACKAGE FUNCTION [RECIPE]: fetches the source package NAME of the installed
+# version and builds it once; RECIPE (default NAME) names the way it is built, so that a changed
+# way builds again.
 build() {
-  local name=$1 pkg=$2 fn=$3 version src s start
+  local name=$1 pkg=$2 fn=$3 recipe=${4:-$1} version src s start
   version=$(source_version "$pkg")
-  s=$(stamp "$name" "$version")
+  s=$(stamp "$recipe" "$version")
   if [[ -f "$s" ]]; then
     log "$name $version: built already"
     return
@@ -183,15 +184,42 @@ build_libdeflate() {
   install -D -m 644 libdeflate.h "$sysroot/include/libdeflate.h"
 }
 
+# The ICU data the core uses: the normalisers, the character properties and the
+# transliteration rules (Any-Latin, Latin-ASCII), with the small tables beside them that
+# lookups start from. Locale data, collation, break iteration, converters and the like stay
+# out of icudt72.dll, which shrinks from 31 MB to about 2. The core suites run under Wine
+# against exactly this data.
+icu_keeps() {
+  case $1 in
+    translit/*) return 0 ;;
+    */*) return 1 ;;
+    *.cnv | *.spp | *.cfu | *.dict) return 1 ;;
+    root.res | res_index.res | pool.res) return 0 ;;
+    [a-z][a-z].res | [a-z][a-z][a-z].res | [a-z][a-z]_*.res | [a-z][a-z][a-z]_*.res) return 1 ;;
+    *) return 0 ;;
+  esac
+}
+
 build_icu() {
   # Cross-building ICU takes a build of the same ICU for this machine (its tools make the
   # data), then the Windows libraries against it: common, i18n and the data, as DLLs the two
-  # programs share.
-  local native=$2/native cross=$2/cross
+  # programs share. The cross build works on a copy of the source, whose data is cut down.
+  local native=$2/native cross=$2/cross src=$2/src item
   mkdir -p "$native" "$cross"
   (cd "$native" && "$1/source/configure" --disable-tests --disable-samples --disable-extras \
     --disable-icuio --disable-layoutex && make -j"$jobs")
-  (cd "$cross" && "$1/source/configure" --host=x86_64-w64-mingw32 --with-cross-build="$native" \
+  cp -a "$1" "$src"
+  local data
+  data=$(ls "$src"/source/data/in/icudt*l.dat)
+  LD_LIBRARY_PATH=$native/lib "$native/bin/icupkg" -l "$data" | while read -r item; do
+    icu_keeps "$item" || printf '%s\n' "$item"
+  done >"$2/data-left-out.txt"
+  # icupkg names the package by the file it writes: the same name, in a folder of its own.
+  mkdir -p "$2/cut"
+  LD_LIBRARY_PATH=$native/lib "$native/bin/icupkg" -r "$2/data-left-out.txt" "$data" \
+    "$2/cut/$(basename "$data")"
+  mv "$2/cut/$(basename "$data")" "$data"
+  (cd "$cross" && "$src/source/configure" --host=x86_64-w64-mingw32 --with-cross-build="$native" \
     --prefix="$sysroot" --enable-shared --disable-static --disable-tests --disable-samples \
     --disable-extras --disable-icuio --disable-layoutex --disable-tools \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
@@ -228,7 +256,7 @@ build zlib zlib1g-dev build_zlib
 build libpng1.6 libpng-dev build_libpng
 build libjpeg-turbo libjpeg62-turbo-dev build_libjpeg_turbo
 build libdeflate libdeflate-dev build_libdeflate
-build icu libicu-dev build_icu
+build icu libicu-dev build_icu icu-core-data
 build googletest googletest build_googletest
 if [[ $with_qt -eq 1 ]]; then
   build qt6-base qt6-base-dev build_qt

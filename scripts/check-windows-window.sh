@@ -2,7 +2,8 @@
 # Runs inside xvfb-run from scripts/test-windows.sh: starts the Windows program under Wine in
 # a working folder, waits for its window, checks the window's title and client size, and takes
 # the screenshot. Reads PICON_WINDOW_PROGRAM, PICON_WINDOW_FOLDER, PICON_SCREENSHOT and, when it
-# is set, PICON_SCREENSHOT_DRIVER (the window parsed on the picon page, for the picture).
+# is set, PICON_SCREENSHOT_DRIVER with PICON_SCREENSHOT_FOLDER (the window parsed on the picon
+# page, for the picture).
 set -euo pipefail
 
 title='Конвертер пиконов Korvex'
@@ -46,7 +47,7 @@ wait "$pid" 2>/dev/null || true
 }
 
 if [[ -n "${PICON_SCREENSHOT_DRIVER:-}" ]]; then
-  wine "$PICON_SCREENSHOT_DRIVER" "$(winepath -w "$PICON_WINDOW_FOLDER")" 20 >/dev/null 2>&1 &
+  wine "$PICON_SCREENSHOT_DRIVER" "$(winepath -w "$PICON_SCREENSHOT_FOLDER")" 20 >/dev/null 2>&1 &
   pid=$!
   id=$(find_window "$pid") || {
     echo "the screenshot driver showed no window" >&2

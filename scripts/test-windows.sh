@@ -174,10 +174,23 @@ if [[ $mode == full ]]; then
   run_cases zip-console-program "$work/zip-cli" "$app/picon-converter-cli.exe"
 
   log "the window under Xvfb"
+  # The picture shows the window parsed on the picon page: the test suites' screenshot driver,
+  # built for Windows and put beside the zip's programs (with the Qt Test DLL it needs).
+  shot_build=$root/build-windows-shot
+  cmake -S "$root" -B "$shot_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$cache/qt" >"$work/cmake-shot.log" 2>&1 || {
+    cat "$work/cmake-shot.log" >&2
+    fail "configuring the screenshot driver"
+  }
+  cmake --build "$shot_build" -j "$jobs" --target screenshot_driver
+  cp "$shot_build/tests/app/screenshot_driver.exe" "$cache/qt/bin/Qt6Test.dll" "$app/"
   "$linux_build/make-demo" "$work/Окно/work" >/dev/null 2>&1
   export PICON_WINDOW_PROGRAM="$app/picon-converter.exe" PICON_WINDOW_FOLDER="$work/Окно/work"
   export PICON_SCREENSHOT="$root/docs/screenshot-windows.png"
-  export PICON_SCREENSHOT_DRIVER="${PICON_SCREENSHOT_DRIVER:-}"
+  export PICON_SCREENSHOT_DRIVER="$app/screenshot_driver.exe"
+  # The driver reads its folder from the narrow command line: an ASCII one.
+  "$linux_build/make-demo" "$work/shot/work" >/dev/null 2>&1
+  export PICON_SCREENSHOT_FOLDER="$work/shot/work"
   xvfb-run -a -s "-screen 0 800x600x24" "$root/scripts/check-windows-window.sh" ||
     fail "the window under Wine"
   passed=$((passed + 1))
