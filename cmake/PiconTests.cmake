@@ -33,7 +33,11 @@ endfunction()
 # offscreen platform, each case building the real window.
 function(picon_qtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  find_package(Qt6 REQUIRED COMPONENTS Test)
+  # Once per folder: a second search from inside a function would define Qt's MinGW entry
+  # point target again (its guard is a variable, which a function's scope forgets).
+  if(NOT TARGET Qt6::Test)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+  endif()
   add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/app/app_test_support.h)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE ${T_LIBS} picon_app picon_build_flags Qt6::Test)
