@@ -140,9 +140,8 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
            "                             [--report N]... [--matches FILE] [--no-choices]\n"
-           "                             [--export]\n"
+           "                             [--export] [--sheet FILE [--sheet-embed]]\n"
            "                             [--keep-aspect] [--background auto|white|black]\n"
-           "                             [--sheet FILE [--sheet-embed]]\n"
            "\n"
            "Parses the receiver's exports and the picon folders of the working folder as the\n"
            "parse button does, and prints the status line the parse ends with.\n"
