@@ -13,6 +13,7 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 sums() { (cd "$1" && find . -type f | LC_ALL=C sort | xargs -d '\n' sha256sum); }
+folders() { (cd "$1" && find . -type d | LC_ALL=C sort); }
 
 demo=$scratch/demo
 "$build/make-demo" "$demo" >/dev/null 2>&1
@@ -23,6 +24,7 @@ if ! sums "$demo" | cmp -s - "$expected/demo.sha256"; then
   exit 1
 fi
 
+folders "$demo" >"$scratch/folders"
 cd "$demo"
 for n in 0 1 2 3 4; do
   status=0
@@ -33,17 +35,19 @@ for n in 0 1 2 3 4; do
   cmp -s "$expected/report$n.stderr" "$scratch/err" || fail "batch --report $n: stderr differs"
 done
 sums "$demo" | cmp -s - "$expected/demo.sha256" || fail "batch --report wrote into the folder"
+folders "$demo" | cmp -s - "$scratch/folders" || fail "batch --report made a folder"
 
 export_and_compare() {  # export_and_compare NAME OPTIONS...
   local name=$1
   shift
   local status=0
   "$build/picon-converter" batch --export "$@" >"$scratch/out" 2>&1 || status=$?
-  [[ $status == 0 ]] || fail "batch --export $* exited with $status"
-  cmp -s "$expected/$name.out" "$scratch/out" || fail "batch --export $*: output differs"
-  sums to_Korvex | cmp -s - "$expected/$name.sha256" || fail "batch --export $*: to_Korvex differs"
+  [[ $status == 0 ]] || fail "batch --export${*:+ $*} exited with $status"
+  cmp -s "$expected/$name.out" "$scratch/out" || fail "batch --export${*:+ $*}: output differs"
+  sums to_Korvex | cmp -s - "$expected/$name.sha256" || fail "batch --export${*:+ $*}: to_Korvex differs"
   rm -rf to_Korvex
-  sums "$demo" | cmp -s - "$expected/demo.sha256" || fail "batch --export $* wrote beside to_Korvex"
+  sums "$demo" | cmp -s - "$expected/demo.sha256" || fail "batch --export${*:+ $*} wrote beside to_Korvex"
+  folders "$demo" | cmp -s - "$scratch/folders" || fail "batch --export${*:+ $*} made a folder"
 }
 export_and_compare export
 export_and_compare export-keep-size --keep-size
