@@ -189,6 +189,25 @@ void StorePixel(uint8_t* p, __m128i pixel) {
     std::memcpy(p, &value, kBpp);
 }
 
+// The Paeth choice on 16-bit lanes of left (a), upper (b) and upper-left (c) samples: the one
+// nearest to a + b - c, ties going to a, then b. It sits in the loop of every Paeth row, so
+// it is forced inline to keep the chain of dependent steps in registers.
+[[gnu::always_inline]] inline __m128i PaethPredicted(__m128i a, __m128i b, __m128i c) {
+    const __m128i zero = _mm_setzero_si128();
+    auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
+    const __m128i bc = _mm_sub_epi16(b, c);
+    const __m128i ac = _mm_sub_epi16(a, c);
+    const __m128i pa = absolute(bc);
+    const __m128i pb = absolute(ac);
+    const __m128i pc = absolute(_mm_add_epi16(bc, ac));
+    const __m128i smallest = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
+    const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
+    const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
+    const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
+                        _mm_and_si128(takeC, c));
+}
+
 template <size_t kBpp>
 void UnfilterSubPixels(const uint8_t* in, uint8_t* out, size_t length) {
     __m128i left = _mm_setzero_si128();
@@ -215,23 +234,11 @@ void UnfilterAveragePixels(const uint8_t* in, const uint8_t* prev, uint8_t* out,
 template <size_t kBpp>
 void UnfilterPaethPixels(const uint8_t* in, const uint8_t* prev, uint8_t* out, size_t length) {
     const __m128i zero = _mm_setzero_si128();
-    auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
     __m128i a = zero;  // left, upper left: 16-bit lanes
     __m128i c = zero;
     for (size_t i = 0; i < length; i += kBpp) {
         const __m128i b = _mm_unpacklo_epi8(LoadPixel<kBpp>(prev + i), zero);
-        const __m128i bc = _mm_sub_epi16(b, c);
-        const __m128i ac = _mm_sub_epi16(a, c);
-        const __m128i pa = absolute(bc);
-        const __m128i pb = absolute(ac);
-        const __m128i pc = absolute(_mm_add_epi16(bc, ac));
-        const __m128i smallest = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
-        const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
-        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-        const __m128i predicted =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
-                         _mm_and_si128(takeC, c));
+        const __m128i predicted = PaethPredicted(a, b, c);
         const __m128i pixel =
             _mm_add_epi8(LoadPixel<kBpp>(in + i), _mm_packus_epi16(predicted, predicted));
         StorePixel<kBpp>(out + i, pixel);
@@ -304,7 +311,6 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
     const __m128i zero = _mm_setzero_si128();
     const __m128i lowHalf = _mm_set_epi32(0, 0, -1, -1);
     const __m128i bytes = _mm_set1_epi16(0xFF);
-    auto absolute = [zero](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(zero, x)); };
     auto pixelPair = [zero](const uint8_t* low, const uint8_t* high) {
         return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(LoadBytes<kBpp>(low)),
                                                     _mm_cvtsi32_si128(LoadBytes<kBpp>(high))),
@@ -321,18 +327,7 @@ void UnfilterPaethPair(const uint8_t* in, const uint8_t* inBelow, const uint8_t*
         const __m128i b =
             _mm_unpacklo_epi64(_mm_unpacklo_epi8(_mm_cvtsi32_si128(up), zero), result);
         const __m128i c = above;
-        const __m128i bc = _mm_sub_epi16(b, c);
-        const __m128i ac = _mm_sub_epi16(a, c);
-        const __m128i pa = absolute(bc);
-        const __m128i pb = absolute(ac);
-        const __m128i pc = absolute(_mm_add_epi16(bc, ac));
-        const __m128i smallest = _mm_min_epi16(pa, _mm_min_epi16(pb, pc));
-        const __m128i takeA = _mm_cmpeq_epi16(smallest, pa);
-        const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(smallest, pb));
-        const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
-        const __m128i predicted =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)),
-                         _mm_and_si128(takeC, c));
+        const __m128i predicted = PaethPredicted(a, b, c);
         result = _mm_and_si128(_mm_add_epi16(pixelPair(first, second), predicted), bytes);
         above = b;
         const __m128i packed = _mm_packus_epi16(result, result);
