@@ -802,15 +802,7 @@ bool Decode(const uint8_t* data, size_t size, PngPicture& picture, ThreadScratch
     uint8_t* zeros = scratch.zeros.Room(widestRow);
     std::memset(zeros, 0, widestRow);
 
-    picture.palette.clear();
-    picture.hasTransparency = false;
-    picture.transparency.clear();
-    picture.keyColor = {};
-    picture.lowBytes.clear();
-    picture.width = static_cast<int32_t>(header.width);
-    picture.height = static_cast<int32_t>(header.height);
-    picture.colorType = header.colorType;
-    picture.bitDepth = header.bitDepth;
+    StartDecodedPicture(picture, header.width, header.height, header.colorType, header.bitDepth);
     picture.rowBytes = storedRowBytes;
     picture.pixels.resize(storedRowBytes * header.height);
     // A transparent colour of 16-bit samples is compared on the whole sample.

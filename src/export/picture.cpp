@@ -32,6 +32,19 @@ void ShapeRgba(PngPicture& picture, int32_t width, int32_t height) {
     picture.lowBytes.clear();
 }
 
+void StartDecodedPicture(PngPicture& picture, uint32_t width, uint32_t height, int colorType,
+                         int bitDepth) {
+    picture.palette.clear();
+    picture.hasTransparency = false;
+    picture.transparency.clear();
+    picture.keyColor = {};
+    picture.lowBytes.clear();
+    picture.width = static_cast<int32_t>(width);
+    picture.height = static_cast<int32_t>(height);
+    picture.colorType = colorType;
+    picture.bitDepth = bitDepth;
+}
+
 PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
     PngPicture picture;
     ShapeRgba(picture, width, height);

@@ -86,6 +86,12 @@ PngPicture MakeRgbaPicture(int32_t width, int32_t height);
 // pixels' content is left as it happens to be.
 void ShapeRgba(PngPicture& picture, int32_t width, int32_t height);
 
+// Readies a picture a PNG decoder is about to fill: the header's size, colour type and bit
+// depth, and none of an earlier picture's palette or transparency. Rows and pixels are the
+// decoder's to set, as their layout depends on how it stores 16-bit samples.
+void StartDecodedPicture(PngPicture& picture, uint32_t width, uint32_t height, int colorType,
+                         int bitDepth);
+
 // Throws PiconError for a size of 0 or less or of more than kMaxPicturePixels.
 void CheckPictureSize(int32_t width, int32_t height);
 

@@ -147,15 +147,7 @@ void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture) 
         ThrowTooLarge(header.width, header.height);
     }
 
-    picture.palette.clear();
-    picture.hasTransparency = false;
-    picture.transparency.clear();
-    picture.keyColor = {};
-    picture.lowBytes.clear();
-    picture.width = static_cast<int32_t>(header.width);
-    picture.height = static_cast<int32_t>(header.height);
-    picture.colorType = header.colorType;
-    picture.bitDepth = header.bitDepth;
+    StartDecodedPicture(picture, header.width, header.height, header.colorType, header.bitDepth);
     // Whole 16-bit rows are split afterwards into the high bytes the picture holds and the
     // low bytes beside them.
     std::vector<uint8_t> wide;
