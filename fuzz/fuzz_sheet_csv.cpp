@@ -11,6 +11,7 @@
 #include "commands/contact_sheet.h"
 #include "commands/matches_csv.h"
 #include "fuzz_support.h"
+#include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pictures.h"
 #include "utf8_check.h"
@@ -41,51 +42,6 @@ private:
     std::string_view data_;
     size_t at_ = 0;
 };
-
-// The records of an RFC 4180 text, each ended by CR LF; false when it is not such a text.
-bool ReadCsv(std::string_view text, std::vector<std::vector<std::string>>& records) {
-    std::vector<std::string> record;
-    std::string field;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '"') {
-            ++i;
-            for (;;) {
-                if (i >= text.size()) return false;
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-        } else {
-            while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n' &&
-                   text[i] != '"') {
-                field += text[i++];
-            }
-        }
-        if (i >= text.size()) return false;  // every record ends in CR LF
-        if (text[i] == ',') {
-            record.push_back(std::move(field));
-            field.clear();
-            ++i;
-        } else if (text.substr(i, 2) == "\r\n") {
-            record.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(record));
-            record.clear();
-            i += 2;
-        } else {
-            return false;  // a bare CR, LF or quote outside a quoted field
-        }
-    }
-    return record.empty() && field.empty();
-}
 
 // Every tag of the page is one the page itself writes: markup in a name is text.
 bool OnlyOwnTags(std::string_view page) {
@@ -172,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string csv = picon::MatchesCsv(tables);
     Check(csv.starts_with("\xEF\xBB\xBF"), "the list begins with a byte order mark");
     std::vector<std::vector<std::string>> records;
-    Check(ReadCsv(std::string_view(csv).substr(3), records), "the list is RFC 4180 CSV");
+    Check(picon::test::ReadCsv(std::string_view(csv).substr(3), records),
+          "the list is RFC 4180 CSV");
     Check(records.size() == tables.ChanelList.size() + 1, "one record per channel");
     for (size_t i = 0; i < records.size(); ++i) {
         Check(records[i].size() == 12, "twelve fields in every record");

@@ -5,57 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/csv.h"
+
 namespace picon {
 namespace {
 
 using Row = std::vector<std::string>;
-
-// Reads CSV as RFC 4180 writes it, the way a spreadsheet would: quoted fields may hold commas,
-// doubled quotes and line breaks; records end in CR LF. Fails the test on anything else.
-std::vector<Row> ReadCsv(std::string_view text) {
-    std::vector<Row> rows;
-    Row row;
-    std::string field;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '"') {
-            ++i;
-            for (;;) {
-                if (i >= text.size()) {
-                    ADD_FAILURE() << "unterminated quoted field";
-                    return rows;
-                }
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        field += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                field += text[i++];
-            }
-        } else {
-            while (i < text.size() && text[i] != ',' && text[i] != '\r') {
-                EXPECT_NE(text[i], '\n') << "bare line feed outside quotes";
-                EXPECT_NE(text[i], '"') << "quote inside an unquoted field";
-                field += text[i++];
-            }
-        }
-        row.push_back(std::move(field));
-        field.clear();
-        if (i < text.size() && text[i] == ',') {
-            ++i;
-            continue;
-        }
-        EXPECT_EQ(text.substr(i, 2), "\r\n") << "record not ended by CR LF";
-        i += 2;
-        rows.push_back(std::move(row));
-        row.clear();
-    }
-    return rows;
-}
 
 Ttp Tp(int32_t tpKey, int32_t frequency, char pol) {
     Ttp t;
@@ -99,7 +54,8 @@ TEST(MatchesCsv, ReadsBackAsCsvWithEveryValueIntact) {
     };
     const std::string csv = MatchesCsv(t);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
-    const std::vector<Row> rows = ReadCsv(std::string_view(csv).substr(3));
+    std::vector<Row> rows;
+    ASSERT_TRUE(test::ReadCsv(std::string_view(csv).substr(3), rows)) << "not RFC 4180 CSV";
     const std::vector<Row> want = {
         {"number", "provider", "name", "satellite", "frequency", "polarization", "sid", "tsid",
          "onid", "how", "picon", "spark_name"},
