@@ -6,6 +6,7 @@
 
 #include "fileio/folder_listing.h"
 #include "fileio/whole_file.h"
+#include "import/text_convert.h"
 
 namespace picon {
 
@@ -114,8 +115,10 @@ fs::path Utf8Path(std::string_view text) {
 
 bool IsComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
+// A damaged line is quoted as it stands, and the window and the batch command print these
+// messages as text: every byte that is no UTF-8 character shows as U+FFFD.
 std::string LineMessage(const std::string& file, size_t number, const std::string& problem) {
-    return file + ", строка " + std::to_string(number) + ": " + problem;
+    return DecodeUtf8(file + ", строка " + std::to_string(number) + ": " + problem);
 }
 
 // The file's lines; none when it does not exist. Throws PiconError when it cannot be read.
@@ -228,7 +231,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     try {
         lines = ReadChoices(file);
     } catch (const PiconError& e) {
-        tables.SkippedChoices.emplace_back(e.what());
+        tables.SkippedChoices.push_back(DecodeUtf8(e.what()));
         return tables.SkippedChoices;
     }
     if (!lines) return {};

@@ -155,6 +155,21 @@ TEST_F(ChoicesTest, PickAndRemovalApplyAndDamagedOrStaleLinesAreListed) {
     EXPECT_NE(ReadFile(File()).find("Нет такого"), std::string::npos);
 }
 
+TEST_F(ChoicesTest, ADamagedLineThatIsNoUtf8IsQuotedWithReplacementCharacters) {
+    // Both messages quote what the user's file holds; a byte that belongs to no UTF-8
+    // character must not reach the report or the batch command's stderr as it stands.
+    WriteFile(File(),
+              "192\t12073\tV\t1\xFF"
+              "0\t1007\t1\tx\tnone\n"
+              "192\t11766\tH\t999\t1007\t1\tKan\xE4l\tnone\n");
+    const std::string file = File().string();
+    const std::vector<std::string> want = {
+        file + ", строка 1: sid не число: \"1\uFFFD0\"",
+        file + ", строка 2: канал \"Kan\uFFFDl\" не найден",
+    };
+    EXPECT_EQ(ApplyChoices(tables_), want);
+}
+
 TEST_F(ChoicesTest, NoFileAppliesNothingAndAnUnreadableOneIsNamed) {
     const TArrChanel before = tables_.ChanelList;
     EXPECT_TRUE(ApplyChoices(tables_).empty());
