@@ -75,7 +75,7 @@ const std::vector<Channel> kChannels = {
     {"Kanal Sieben", "Nordmedia", 1, 1, 10103},    {"Musica Uno", "Sonora", 1, 2, 10201},
     {"Sport Extra", "Arena Media", 1, 2, 10202},   {"Sport Extra +2", "Arena Media", 1, 2, 10202},
     {"Ocean View", "Blue Planet", 1, 3, 10301},    {"Морской", "Blue Planet", 1, 3, 10301},
-    {"Kinowelt", "Filmhaus", 1, 3, 10302},         {"Wetter Jetzt", "Filmhaus", 1, 3, 10303},
+    {"Kinowelt", "Filmhaus", 1, 3, 10302},         {"Wetter Jetzt HD", "Filmhaus", 1, 3, 10303},
     {"Euronachrichten", "Infokanal", 1, 4, 10401}, {"Reise TV", "Infokanal", 1, 4, 10402},
     {"Dokumente", "Infokanal", 1, 4, 10403},       {"Cucina Italiana", "Gusto", 2, 1, 20101},
     {"Moda e Stile", "Gusto", 2, 1, 20102},        {"Cinema Classico", "Gusto", 2, 1, 20103},
@@ -157,9 +157,10 @@ const std::vector<Picon> kPicons = {
 };
 
 // SNP_Picon/: picons named by channel name, in both styles of the public packs, for channels
-// that no key picon fits. The names are the file names without extension. The Latin plates
-// come last: with a Cyrillic plate drawn last, a second write in the same process (as the
-// demo test makes) drew two large Latin plates of E2_Picon/ with other pixels.
+// that no key picon fits. The names are the file names without extension. They are drawn
+// after every other plate, the Latin ones last: with a Cyrillic plate, or the hand-picked
+// plate below, drawn last, a second write in the same process (as the demo test makes) drew
+// two large Latin plates of E2_Picon/ with other pixels.
 struct NamePicon {
     const char* fileStem;
     const char* label;
@@ -173,7 +174,15 @@ const std::vector<NamePicon> kNamePicons = {
     {"zdorove", "Здоровье", Picture::Jpeg},                // ASCII style, ь left out
     {"kanalsieben", "Kanal Sieben", Picture::PngRgba},     // ASCII style, Latin
     {"reise tv", "Reise TV", Picture::PngPalette},         // UTF-8 style, Latin
+    {"wetterjetzt", "Wetter Jetzt", Picture::PngRgba},     // ASCII style, without "HD"
 };
+
+// A picon picked by hand: Retro Hits' E2 picon under the service id the channel had before
+// its provider renumbered it, so that no pass finds it; picon-choices.txt gives it back to
+// the channel, as the window writes the file after a pick in the browser.
+const Picon kHandPicked = {Scheme::E2, 3, 3, 30300, "Retro Hits", Picture::PngRgba, 220, 132};
+constexpr int kHandPickedSid = 30305;  // the channel's service id today
+constexpr const char* kHandPickedName = "Retro Hits";
 
 const QRgb kPlateColours[] = {0x1565C0, 0xC62828, 0x2E7D32, 0x6A1B9A, 0xEF6C00, 0x00838F,
                               0xAD1457, 0x4E342E, 0x283593, 0x558B2F, 0x37474F, 0x00695C};
@@ -451,6 +460,24 @@ void WriteDemoFolder(const fs::path& folder) {
             (e2 ? E2Name(picon, sat, tp) : SparkName(picon, sat, tp)) + extension;
         WriteFile(folder / (e2 ? "E2_Picon" : "Spark_Picon") / name,
                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    {
+        const Satellite& sat = FindSatellite(kHandPicked.satKey);
+        const Transponder& tp = FindTransponder(sat, kHandPicked.tpKey);
+        const QColor colour(kPlateColours[colourIndex++ % std::size(kPlateColours)]);
+        const auto [extension, bytes] = MakePicture(kHandPicked, colour);
+        const std::string name = E2Name(kHandPicked, sat, tp) + extension;
+        WriteFile(folder / "E2_Picon" / name,
+                  std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        WriteFile(
+            folder / "picon-choices.txt",
+            "# picon-converter: picons picked by hand. One line per channel, fields separated "
+            "by a tab:\n# position frequency polarization sid tsid onid name picon (relative "
+            "to the working folder, or none)\n" +
+                std::to_string(sat.longitude) + '\t' + std::to_string(tp.frequency) + '\t' +
+                tp.polarization + '\t' + std::to_string(kHandPickedSid) + '\t' +
+                std::to_string(tp.tsid) + '\t' + std::to_string(tp.onid) + '\t' + kHandPickedName +
+                "\tE2_Picon/" + name + '\n');
     }
     for (const NamePicon& named : kNamePicons) {
         const QColor colour(kPlateColours[colourIndex++ % std::size(kPlateColours)]);

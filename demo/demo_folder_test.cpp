@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "commands/parse_command.h"
 #include "tests/support/files.h"
@@ -53,19 +54,21 @@ TEST_F(DemoFolderTest, ParsesWithBothPrioritiesIntoTheSameCounts) {
     for (const char* priority : {"E2 <=> Spark", "E2_Picon"}) {
         SCOPED_TRACE(priority);
         const picon::ParseTables tables = Parse(priority);
-        EXPECT_EQ(lastLine_, "Найдено пиконов: 32 из 36, каналов без пикона 4.");
-        EXPECT_EQ(tables.NamePiconList.size(), 6u);
+        EXPECT_EQ(lastLine_, "Найдено пиконов: 34 из 36, каналов без пикона 2.");
+        EXPECT_EQ(tables.NamePiconList.size(), 7u);
         EXPECT_TRUE(tables.Parsed);
         EXPECT_EQ(tables.TpList.size(), 10u);  // the unused satellite's transponders stay out
         EXPECT_EQ(tables.SatLongitudeList, (std::vector<int32_t>{192, 130, 360}));
-        EXPECT_EQ(tables.E2PiconList.size(), 19u);
+        EXPECT_EQ(tables.E2PiconList.size(), 20u);
         EXPECT_EQ(tables.SparkPiconList.size(), 10u);
     }
 }
 
-// The picons found by name are extra: without SNP_Picon/ the keys find what they always did.
-TEST_F(DemoFolderTest, WithoutTheNameFolderOnlyTheKeyPiconsCount) {
+// The picons found by name and the one picked by hand are extra: without SNP_Picon/ and the
+// choices file the keys find what they always did.
+TEST_F(DemoFolderTest, WithoutTheNameFolderAndChoicesOnlyTheKeyPiconsCount) {
     fs::remove_all(folder_ / "SNP_Picon");
+    fs::remove(folder_ / "picon-choices.txt");
     const picon::ParseTables tables = Parse("E2 <=> Spark");
     EXPECT_EQ(lastLine_, "Найдено пиконов: 26 из 36, каналов без пикона 10.");
     EXPECT_FALSE(tables.NamePiconFolder);
@@ -84,7 +87,7 @@ TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
         {7, "E2_Picon"},
         {8, "E2_Picon"},
         {9, "E2_Picon"},
-        {10, ""},
+        {10, "SNP_Picon"},
         {11, "Spark_Picon"},
         {12, "SNP_Picon"},
         {13, "Spark_Picon"},
@@ -109,7 +112,7 @@ TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
         {32, "SNP_Picon"},
         {33, "SNP_Picon"},
         {34, "Spark_Picon"},
-        {35, ""},
+        {35, "E2_Picon"},  // picked by hand
         {36, "E2_Picon"},
     };
     std::map<int, std::string> e2First = sparkFirst;
@@ -126,6 +129,29 @@ TEST_F(DemoFolderTest, EveryChannelGetsThePiconOfItsKeys) {
             EXPECT_EQ(PiconFolder(channel), folder) << number << " " << channel.Name;
         }
     }
+}
+
+// Report 5 of the demo folder shows every way a channel gets its picon, or none.
+TEST_F(DemoFolderTest, ChannelsGetTheirPiconsByEveryRule) {
+    const picon::ParseTables tables = Parse("E2 <=> Spark");
+    std::set<std::tuple<picon::PiconRule, picon::NameStyle, bool>> names;
+    std::set<picon::PiconRule> rules;
+    for (const picon::TChanel& channel : tables.ChanelList) {
+        rules.insert(channel.How.Rule);
+        if (channel.How.Rule == picon::PiconRule::Name) {
+            names.insert({channel.How.Rule, channel.How.Style, channel.How.WithoutQuality});
+        }
+    }
+    using picon::PiconRule;
+    EXPECT_EQ(rules, (std::set<PiconRule>{PiconRule::None, PiconRule::Pass1, PiconRule::Pass2,
+                                          PiconRule::Pass3, PiconRule::Pass4, PiconRule::Pass5,
+                                          PiconRule::Pass6, PiconRule::Name, PiconRule::Hand}));
+    using picon::NameStyle;
+    EXPECT_EQ(names, (std::set<std::tuple<PiconRule, NameStyle, bool>>{
+                         {PiconRule::Name, NameStyle::Ascii, false},
+                         {PiconRule::Name, NameStyle::Ascii, true},
+                         {PiconRule::Name, NameStyle::Utf8, false}}));
+    EXPECT_TRUE(tables.SkippedChoices.empty());
 }
 
 TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {

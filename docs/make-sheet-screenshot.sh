@@ -4,7 +4,7 @@
 # Usage: docs/make-sheet-screenshot.sh [build dir]   (needs chromium and tidy)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)  # the page is made from inside the demo folder
 cmake --build "$build" --target picon-converter make-demo
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

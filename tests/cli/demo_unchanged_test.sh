@@ -17,7 +17,7 @@ folders() { (cd "$1" && find . -type d | LC_ALL=C sort); }
 
 demo=$scratch/demo
 "$build/make-demo" "$demo" >/dev/null 2>&1
-rm -rf "$demo/SNP_Picon" "$demo/to_Korvex"
+rm -rf "$demo/SNP_Picon" "$demo/to_Korvex" "$demo/picon-choices.txt"
 if ! sums "$demo" | cmp -s - "$expected/demo.sha256"; then
   sums "$demo" | diff "$expected/demo.sha256" - || true
   echo "FAIL: make-demo no longer writes the folder the expected output was made from"
