@@ -54,22 +54,34 @@ void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
 TfPiconConverter::TfPiconConverter(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TfPiconConverter>()) {
     ui_->setupUi(this);
-    const auto setCaptionFonts = [this] {
-        SetPixelFont(ui_->Label1, 13);
-        SetPixelFont(ui_->CB_Convert, 13);
-        SetPixelFont(ui_->CB_KeepAspect, 13);
-        SetPixelFont(ui_->Panel13, 13);
-        SetPixelFont(ui_->ComboBox3, 13);
-        SetPixelFont(ui_->Panel12, 13);
-        SetPixelFont(ui_->ComboBox1, 13);
-        SetPixelFont(ui_->Panel14, 13);
-        SetPixelFont(ui_->E_BaseDir, 13);
-        SetPixelFont(ui_->Label3, 16);
-        SetPixelFont(ui_->Button8, 11, true);
-    };
+    SetUpFonts();
+    SetUpFrame();
+    SetUpMenus();
+    ConnectControls();
+    StartWorker();
+    SetUpOverview();
+    FormCreate();
+    connect(ui_->PControl, &QTabWidget::currentChanged, this, &TfPiconConverter::PControlChange);
+}
+
+void TfPiconConverter::SetCaptionFonts() {
+    SetPixelFont(ui_->Label1, 13);
+    SetPixelFont(ui_->CB_Convert, 13);
+    SetPixelFont(ui_->CB_KeepAspect, 13);
+    SetPixelFont(ui_->Panel13, 13);
+    SetPixelFont(ui_->ComboBox3, 13);
+    SetPixelFont(ui_->Panel12, 13);
+    SetPixelFont(ui_->ComboBox1, 13);
+    SetPixelFont(ui_->Panel14, 13);
+    SetPixelFont(ui_->E_BaseDir, 13);
+    SetPixelFont(ui_->Label3, 16);
+    SetPixelFont(ui_->Button8, 11, true);
+}
+
+void TfPiconConverter::SetUpFonts() {
     // The window's font is not found on this platform: a narrow sans face in which every
     // caption fits takes its place. The sizes are set first, so the captions can be measured.
-    setCaptionFonts();
+    SetCaptionFonts();
     static const WindowFace face = [this] {
         WindowFace chosen =
             ChooseWindowFace(QFontDatabase::families(), WindowCaptions(*ui_->PControl));
@@ -83,12 +95,14 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     font.setPixelSize(11);
     font.setStretch(face.stretch);
     setFont(font);
-    setCaptionFonts();
+    SetCaptionFonts();
     // The start text is none of the items: no item is selected, so the first key press
     // down selects the first one.
     ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(Q(kPriorityDefault));
+}
 
+void TfPiconConverter::SetUpFrame() {
     setWindowIcon(ProgramIcon());  // the menu entry's drawing, for the title and task bars
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -98,7 +112,9 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     statusPanel_->setObjectName(QStringLiteral("SBPanel0"));
     statusPanel_->setTextFormat(Qt::PlainText);
     ui_->SB->addWidget(statusPanel_, 1);
+}
 
+void TfPiconConverter::SetUpMenus() {
     PM_PN = new QMenu(this);
     PM_PN->setObjectName(QStringLiteral("PM_PN"));
     N1 = PM_PN->addAction(QStringLiteral("Скопировать имя пикона в буфер обмена"));
@@ -115,7 +131,9 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     connect(ui_->IPicon, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PM_Picon->popup(ui_->IPicon->mapToGlobal(pos)); });
     connect(N2, &QAction::triggered, this, &TfPiconConverter::N2Click);
+}
 
+void TfPiconConverter::ConnectControls() {
     connect(ui_->Button1, &QPushButton::clicked, this, &TfPiconConverter::Button1Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TfPiconConverter::Button2Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TfPiconConverter::Button3Click);
@@ -134,7 +152,9 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     connect(ui_->bFind, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFnext, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFprev, &QPushButton::clicked, this, &TfPiconConverter::bFprevClick);
+}
 
+void TfPiconConverter::StartWorker() {
     worker_ = new CommandWorker(tables_);
     worker_->moveToThread(&workerThread_);
     connect(&workerThread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -148,30 +168,33 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
         progress_->setMaximum(total);
         progress_->setValue(done);
     });
-    connect(worker_, &CommandWorker::ExportDone, this,
-            [this](const QString& summary, bool succeeded, const QString& error) {
-                if (progress_) {
-                    progress_->hide();
-                    progress_->deleteLater();
-                    progress_ = nullptr;
-                }
-                SetBusy(false);
-                if (!error.isEmpty()) {
-                    ErrorBox(error);
-                    return;
-                }
-                // A long list of skipped pictures goes into the details, the box stays small.
-                constexpr int kShownLines = 12;
-                const QStringList lines = summary.split(QLatin1Char('\n'));
-                QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning,
-                                windowTitle(), lines.mid(0, kShownLines).join(QLatin1Char('\n')),
-                                QMessageBox::Ok, this);
-                box.setTextFormat(Qt::PlainText);
-                if (lines.size() > kShownLines) box.setDetailedText(summary);
-                box.exec();
-            });
+    connect(worker_, &CommandWorker::ExportDone, this, &TfPiconConverter::ExportFinished);
     workerThread_.start();
+}
 
+void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
+                                      const QString& error) {
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+    SetBusy(false);
+    if (!error.isEmpty()) {
+        ErrorBox(error);
+        return;
+    }
+    // A long list of skipped pictures goes into the details, the box stays small.
+    constexpr int kShownLines = 12;
+    const QStringList lines = summary.split(QLatin1Char('\n'));
+    QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, windowTitle(),
+                    lines.mid(0, kShownLines).join(QLatin1Char('\n')), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    if (lines.size() > kShownLines) box.setDetailedText(summary);
+    box.exec();
+}
+
+void TfPiconConverter::SetUpOverview() {
     overview_ = new OverviewPage(tables_, ui_->ComboBox2, ui_->EfOverview, ui_->LV_Overview, this);
     connect(overview_, &OverviewPage::OpenChannel, this, &TfPiconConverter::OpenChannel);
     connect(overview_, &OverviewPage::PickPicon, this, [this](int32_t channel) {
@@ -184,9 +207,6 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
         tables_.CurChanel = channel;
         RemovePicon();  // tells the grid itself
     });
-
-    FormCreate();
-    connect(ui_->PControl, &QTabWidget::currentChanged, this, &TfPiconConverter::PControlChange);
 }
 
 TfPiconConverter::~TfPiconConverter() {

@@ -59,7 +59,17 @@ public:
     void UseWorkingFolder(const std::string& folder);
 
 private:
+    // The steps of building the window, in the order the constructor takes them.
+    void SetUpFonts();
+    void SetCaptionFonts();
+    void SetUpFrame();
+    void SetUpMenus();
+    void ConnectControls();
+    void StartWorker();
+    void SetUpOverview();
+
     void FormCreate();
+    void ExportFinished(const QString& summary, bool succeeded, const QString& error);
     void Parse();
     void PickPicon();
     void RemovePicon();

@@ -1,0 +1,120 @@
+#include "app/overview_delegate.h"
+
+#include <QPainter>
+
+#include "app/overview_model.h"
+#include "app/thumbnail_loader.h"
+#include "commands/overview.h"
+
+namespace picon {
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr QSize kThumbnailSize(120, 74);
+constexpr QSize kCellSize(130, 94);
+constexpr int kPlateTop = 3;
+
+QColor MarkColour(PiconHow how) {
+    switch (how) {
+        case PiconHow::Keys:
+            return QColor(0x2e, 0x7d, 0x32);
+        case PiconHow::Shared:
+            return QColor(0xef, 0x6c, 0x00);
+        case PiconHow::Name:
+            return QColor(0x15, 0x65, 0xc0);
+        case PiconHow::Hand:
+            return QColor(0x6a, 0x1b, 0x9a);
+        case PiconHow::Removed:
+            return QColor(0x6d, 0x4c, 0x41);
+        case PiconHow::None:
+            break;
+    }
+    return Qt::transparent;
+}
+
+}  // namespace
+
+OverviewDelegate::OverviewDelegate(const ParseTables& tables, ThumbnailLoader* loader,
+                                   QObject* parent)
+    : QStyledItemDelegate(parent), tables_(tables), loader_(loader) {}
+
+QSize OverviewDelegate::CellSize() { return kCellSize; }
+
+QSize OverviewDelegate::ThumbnailSize() { return kThumbnailSize; }
+
+QSize OverviewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return kCellSize;
+}
+
+void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    painter->save();
+    const QRect cell = option.rect;
+    const QPalette& palette = option.palette;
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(cell.adjusted(1, 1, -1, -1), palette.highlight().color().lighter(160));
+    }
+    const QSize size = loader_->Size();
+    const QRect plate(cell.left() + (cell.width() - size.width()) / 2, cell.top() + kPlateTop,
+                      size.width(), size.height());
+    const QString path = index.data(OverviewModel::PiconRole).toString();
+    const auto how = static_cast<PiconHow>(index.data(OverviewModel::HowRole).toInt());
+
+    if (path.isEmpty()) {
+        // No picon: the empty plate the receiver shows.
+        painter->fillRect(plate, QColor(0xf5, 0xf5, 0xf5));
+        painter->setPen(QPen(QColor(0xb0, 0xbe, 0xc5), 1, Qt::DashLine));
+        painter->drawRect(plate.adjusted(0, 0, -1, -1));
+    } else if (const ThumbnailLoader::Thumbnail* thumbnail = loader_->Find(path)) {
+        if (!thumbnail->image.isNull()) {
+            painter->drawImage(plate.topLeft(), thumbnail->image);
+        } else {
+            // A picon the export would skip: crossed out, the reason in the tooltip.
+            painter->fillRect(plate, Qt::white);
+            const QColor red(0xc6, 0x28, 0x28);
+            painter->setPen(QPen(red, 1));
+            painter->drawRect(plate.adjusted(0, 0, -1, -1));
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(red, 3));
+            const QRect inner = plate.adjusted(4, 4, -4, -4);
+            painter->drawLine(inner.topLeft(), inner.bottomRight());
+            painter->drawLine(inner.topRight(), inner.bottomLeft());
+            painter->setRenderHint(QPainter::Antialiasing, false);
+        }
+    } else {
+        // On its way from a worker; the cell repaints when it arrives.
+        painter->fillRect(plate, QColor(0xe0, 0xe4, 0xe8));
+        loader_->Request(path);
+    }
+
+    const QString mark = Q(HowMark(how));
+    if (!mark.isEmpty()) {
+        QFont font = option.font;
+        font.setBold(true);
+        painter->setFont(font);
+        const int side = QFontMetrics(font).height() + 1;
+        const QRect badge(plate.right() - side - 1, plate.top() + 2, side, side);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(MarkColour(how));
+        painter->drawRoundedRect(badge, 3, 3);
+        painter->setPen(Qt::white);
+        painter->drawText(badge, Qt::AlignCenter, mark);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    painter->setFont(option.font);
+    painter->setPen(palette.text().color());
+    const QRect nameRect(cell.left() + 2, plate.bottom() + 2, cell.width() - 4,
+                         cell.bottom() - plate.bottom() - 2);
+    const QString name = option.fontMetrics.elidedText(
+        index.data(Qt::DisplayRole).toString().trimmed(), Qt::ElideRight, nameRect.width());
+    painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
+    painter->restore();
+}
+
+}  // namespace picon

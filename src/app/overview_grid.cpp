@@ -1,0 +1,88 @@
+#include "app/overview_grid.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "app/overview_delegate.h"
+#include "app/overview_model.h"
+#include "app/thumbnail_loader.h"
+#include "commands/browser.h"
+
+namespace picon {
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+OverviewGrid::OverviewGrid(const ParseTables& tables, OverviewModel* model, ThumbnailLoader* loader,
+                           QListView* view, QObject* parent)
+    : QObject(parent), model_(model), loader_(loader), view_(view) {
+    SetUpView(tables);
+    BuildMenu();
+}
+
+void OverviewGrid::SetUpView(const ParseTables& tables) {
+    const QSize cell = OverviewDelegate::CellSize();
+    view_->setViewMode(QListView::IconMode);
+    view_->setMovement(QListView::Static);
+    view_->setResizeMode(QListView::Adjust);
+    view_->setWrapping(true);
+    view_->setFlow(QListView::LeftToRight);
+    view_->setUniformItemSizes(true);  // 10,000 cells laid out without asking each one
+    view_->setGridSize(cell);
+    view_->setSpacing(0);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view_->verticalScrollBar()->setSingleStep(cell.height() / 3);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    view_->setModel(model_);
+    view_->setItemDelegate(new OverviewDelegate(tables, loader_, view_));
+
+    connect(loader_, &ThumbnailLoader::Ready, view_->viewport(),
+            [this] { view_->viewport()->update(); });
+    // Cells scrolled away need no picture any more; those in view ask again as they paint.
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, loader_,
+            &ThumbnailLoader::DropQueued);
+    connect(view_, &QAbstractItemView::doubleClicked, this, &OverviewGrid::Open);
+}
+
+void OverviewGrid::BuildMenu() {
+    menu_ = new QMenu(view_);
+    menu_->setObjectName(QStringLiteral("PM_Overview"));
+    pick_ = menu_->addAction(QStringLiteral("Выбрать Пикон"));
+    pick_->setObjectName(QStringLiteral("OverviewPick"));
+    remove_ = menu_->addAction(Q(kRemovePiconAction));
+    remove_->setObjectName(QStringLiteral("OverviewRemove"));
+    connect(view_, &QWidget::customContextMenuRequested, this, &OverviewGrid::ShowMenu);
+    const auto channel = [this] {
+        return static_cast<int32_t>(menu_->property("channel").toInt());
+    };
+    connect(pick_, &QAction::triggered, this, [this, channel] { emit PickPicon(channel()); });
+    connect(remove_, &QAction::triggered, this, [this, channel] { emit RemovePicon(channel()); });
+}
+
+void OverviewGrid::ShowMenu(const QPoint& pos) {
+    const QModelIndex index = view_->indexAt(pos);
+    const int32_t channel = model_->ChannelAt(index.row());
+    if (channel < 0) return;
+    view_->setCurrentIndex(index);
+    remove_->setEnabled(!index.data(OverviewModel::PiconRole).toString().isEmpty());
+    menu_->setProperty("channel", channel);
+    menu_->popup(view_->viewport()->mapToGlobal(pos));
+}
+
+void OverviewGrid::Open(const QModelIndex& index) {
+    const int32_t channel = model_->ChannelAt(index.row());
+    if (channel >= 0) emit OpenChannel(channel);
+}
+
+void OverviewGrid::Repaint() { view_->viewport()->update(); }
+
+}  // namespace picon

@@ -1,0 +1,51 @@
+#pragma once
+// One grid of the overview: a list view showing the shared model's channels as cells, with
+// the commands a user gives on a cell (open it, pick or remove its picon).
+
+#include <QObject>
+#include <cstdint>
+
+#include "tables/parse_tables.h"
+
+class QAction;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QPoint;
+
+namespace picon {
+
+class OverviewModel;
+class ThumbnailLoader;
+
+class OverviewGrid : public QObject {
+    Q_OBJECT
+public:
+    OverviewGrid(const ParseTables& tables, OverviewModel* model, ThumbnailLoader* loader,
+                 QListView* view, QObject* parent);
+
+    QListView* View() const { return view_; }
+    // Paints the cells again, e.g. when the browser may have changed channels meanwhile.
+    void Repaint();
+
+signals:
+    void OpenChannel(int32_t channel);
+    void PickPicon(int32_t channel);
+    void RemovePicon(int32_t channel);
+
+private:
+    void SetUpView(const ParseTables& tables);
+    // The cell menu's items; each names the channel of the cell it was opened on.
+    void BuildMenu();
+    void ShowMenu(const QPoint& pos);
+    void Open(const QModelIndex& index);
+
+    OverviewModel* model_;
+    ThumbnailLoader* loader_;
+    QListView* view_;
+    QMenu* menu_ = nullptr;
+    QAction* pick_ = nullptr;
+    QAction* remove_ = nullptr;
+};
+
+}  // namespace picon

@@ -1,0 +1,49 @@
+#pragma once
+// The overview's channels as a list model: one model, read by every grid that shows them, so
+// a pick made in one grid shows in all.
+
+#include <QAbstractListModel>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "commands/overview.h"
+#include "tables/parse_tables.h"
+
+namespace picon {
+
+class ThumbnailLoader;
+
+// The channels the grid shows, one row each, in table order, narrowed by the filter and the
+// search text.
+class OverviewModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { ChannelRole = Qt::UserRole + 1, PiconRole, HowRole };
+
+    OverviewModel(const ParseTables& tables, ThumbnailLoader* loader, QObject* parent = nullptr);
+
+    // Rebuilds the rows from the tables, e.g. after a parse; empty while the tables are not
+    // to be read.
+    void Reload(bool readable);
+    void SetFilter(OverviewFilter filter, const QString& searchText);
+    // One channel's picon changed: its cell repaints, or it leaves or joins the filter.
+    void ChannelChanged(int32_t channel);
+    int32_t ChannelAt(int row) const;
+    int RowOf(int32_t channel) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<int32_t> Rows() const;
+
+    const ParseTables& tables_;
+    ThumbnailLoader* loader_;
+    std::vector<int32_t> rows_;
+    OverviewFilter filter_ = OverviewFilter::All;
+    QString search_;
+    bool readable_ = false;
+};
+
+}  // namespace picon
