@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tables.ChanelCount = static_cast<int32_t>(tables.ChanelList.size());
 
     for (const bool embed : {false, true}) {
-        const picon::SheetOptions options{.embed = embed, .fit = embed};
+        const picon::SheetOptions options{.embed = embed, .look = {.keepAspect = embed}};
         const std::string page = picon::BuildContactSheet(tables, folder.path().string(), options);
         Check(fuzzcheck::IsWellFormedUtf8(page), "the page is well-formed UTF-8");
         Check(OnlyOwnTags(page), "the page holds only its own tags");

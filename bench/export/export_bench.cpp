@@ -227,7 +227,7 @@ void Export(benchmark::State& state, Size size, bool allCores) {
         tables.ChanelList.push_back(channel);
     }
     picon::ExportOptions options;
-    options.resize = true;
+    options.look.resize = true;
     options.threads = allCores ? AllCores() : 1;
     // On one core the floor over the same 2,000 picons (already in memory) runs just before each
     // export, so that both see the same load of a shared machine.

@@ -25,6 +25,7 @@
 #include "app/window_font.h"
 #include "commands/export_command.h"
 #include "commands/parse_command.h"
+#include "commands/picture_look.h"
 #include "commands/reports.h"
 #include "commands/working_folder.h"
 #include "ui_main_window.h"
@@ -54,6 +55,9 @@ void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
 TfPiconConverter::TfPiconConverter(QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::TfPiconConverter>()) {
     ui_->setupUi(this);
+    // The background box's items are the batch command's choices, in the order of
+    // PiconBackground; before the fonts, which measure every caption.
+    for (const std::string_view label : kBackgroundLabels) ui_->ComboBox3->addItem(Q(label));
     SetUpFonts();
     SetUpFrame();
     SetUpMenus();
@@ -310,7 +314,7 @@ void TfPiconConverter::PControlChange(int index) {
     if (index == kPiconPage) ShowChanel(StepMode::Show);
     if (index == kOverviewPage) {
         const ExportOptions settings = ExportSettings();
-        overview_->Open({settings.keepAspect, settings.background});
+        overview_->Open(settings.look);
     }
 }
 
@@ -333,10 +337,8 @@ void TfPiconConverter::ReportClick(uint8_t report) {
 
 ExportOptions TfPiconConverter::ExportSettings() const {
     ExportOptions options;
-    options.resize = ui_->CB_Convert->isChecked();
-    options.keepAspect = options.resize && ui_->CB_KeepAspect->isChecked();
-    // The items in the order of PiconBackground: auto, white, black.
-    options.background = static_cast<PiconBackground>(ui_->ComboBox3->currentIndex());
+    options.look = ChosenLook(ui_->CB_Convert->isChecked(), ui_->CB_KeepAspect->isChecked(),
+                              BackgroundOfItem(ui_->ComboBox3->currentIndex()));
     return options;
 }
 

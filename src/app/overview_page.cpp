@@ -42,7 +42,7 @@ void OverviewPage::ApplyFilter() {
     model_->SetFilter(static_cast<OverviewFilter>(item), search_->text());
 }
 
-void OverviewPage::Open(const ThumbnailLook& look) {
+void OverviewPage::Open(const PictureLook& look) {
     loader_->SetLook(look);
     if (stale_) {
         stale_ = false;

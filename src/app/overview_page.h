@@ -29,7 +29,7 @@ public:
     ThumbnailLoader* Loader() { return loader_; }
     // The page was opened: the grid shows the tables as they are now, the pictures made as
     // the export would make them with these settings.
-    void Open(const ThumbnailLook& look);
+    void Open(const PictureLook& look);
     // A parse is about to rebuild the tables: the grid lets go of them until Open.
     void Release();
     void ChannelChanged(int32_t channel) { model_->ChannelChanged(channel); }

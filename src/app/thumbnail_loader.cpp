@@ -1,7 +1,6 @@
 #include "app/thumbnail_loader.h"
 
 #include <QMetaObject>
-#include <QPainter>
 #include <QThread>
 #include <algorithm>
 
@@ -14,24 +13,13 @@ namespace {
 // About 2,500 thumbnails: a few screens of a grid, every screen of a small one.
 constexpr int kCacheBytes = 64 * 1024 * 1024;
 
-// The picture as the receiver shows it: stretched to its box whatever its own shape, or
-// fitted into it between margins, on the background the export would choose for it.
-QImage MakeThumbnail(const ShownPicture& shown, QSize size, const ThumbnailLook& look) {
-    const QImage picture(shown.rgba.data(), shown.width, shown.height,
-                         static_cast<qsizetype>(shown.rowBytes), QImage::Format_RGBA8888);
-    QImage thumbnail(size, QImage::Format_RGB32);
-    thumbnail.fill(ShownOnBlack(shown, look.background) ? Qt::black : Qt::white);
-    QRect target(QPoint(0, 0), size);
-    if (look.fit) {
-        const QSize fitted = picture.size().scaled(size, Qt::KeepAspectRatio);
-        target = QRect(
-            QPoint((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2),
-            fitted);
-    }
-    QPainter painter(&thumbnail);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
-    return thumbnail;
+// The receiver's picture, already on its background and between its margins, scaled to the
+// cell's box; a picture kept at its own size is stretched to the box as the receiver's are.
+QImage MakeThumbnail(const ShownPicture& receiver, QSize size) {
+    const QImage picture(receiver.rgba.data(), receiver.width, receiver.height,
+                         static_cast<qsizetype>(receiver.rowBytes), QImage::Format_RGBA8888);
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -52,14 +40,13 @@ void ThumbnailLoader::Request(const QString& path) {
     if (cache_.contains(path) || pending_.contains(path)) return;
     pending_.insert(path);
     const QSize size = size_;
-    const ThumbnailLook look = look_;
+    const PictureLook look = look_;
     const quint64 generation = generation_;
     pool_.start([this, path, size, look, generation] {
-        const ShownPicture shown = ReadShownPicture(CorePath(path));
+        const ShownPicture shown = ReadReceiverPicture(CorePath(path), look);
         const QString problem =
             QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));
-        const QImage thumbnail =
-            shown.problem.empty() ? MakeThumbnail(shown, size, look) : QImage();
+        const QImage thumbnail = shown.problem.empty() ? MakeThumbnail(shown, size) : QImage();
         QMetaObject::invokeMethod(
             this,
             [this, path, thumbnail, problem, generation] {
@@ -86,7 +73,7 @@ void ThumbnailLoader::DropQueued() {
     pending_.clear();
 }
 
-void ThumbnailLoader::SetLook(const ThumbnailLook& look) {
+void ThumbnailLoader::SetLook(const PictureLook& look) {
     if (look == look_) return;
     look_ = look;
     Clear();

@@ -14,14 +14,8 @@
 
 namespace picon {
 
-// How the export makes the receiver's picture of a picon, as the settings page chooses.
-struct ThumbnailLook {
-    bool fit = false;  // fitted inside 204 x 126 with its proportions; else stretched to it
-    PiconBackground background = PiconBackground::Auto;  // under transparent pixels, margins
-    bool operator==(const ThumbnailLook&) const = default;
-};
-
-// Thumbnails of picon files, decoded with the export's decoders on worker threads, on demand,
+// Thumbnails of picon files: the receiver's picture of each, made as the export makes it and
+// scaled down to the cell, on worker threads, on demand,
 // and kept in a cache bounded by memory, so a grid of 10,000 channels holds only what was
 // seen lately. Many channels share a picon: one file, one thumbnail.
 class ThumbnailLoader : public QObject {
@@ -37,7 +31,7 @@ public:
 
     QSize Size() const { return size_; }
     // Thumbnails made from now on take this look; those of another one are forgotten.
-    void SetLook(const ThumbnailLook& look);
+    void SetLook(const PictureLook& look);
     // The thumbnail when it is ready; nullptr otherwise.
     const Thumbnail* Find(const QString& path) const { return cache_.object(path); }
     // Starts decoding the file unless it is ready or on its way.
@@ -56,7 +50,7 @@ private:
                  quint64 generation);
 
     QSize size_;
-    ThumbnailLook look_;
+    PictureLook look_;
     QThreadPool pool_;
     QCache<QString, Thumbnail> cache_;
     QSet<QString> pending_;

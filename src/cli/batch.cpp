@@ -10,6 +10,7 @@
 #include "commands/export_command.h"
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
+#include "commands/picture_look.h"
 #include "commands/reports.h"
 #include "commands/working_folder.h"
 #include "fileio/whole_file.h"
@@ -91,15 +92,11 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         } else if (word == "--keep-aspect") {
             options.keepAspect = true;
         } else if (word == "--background") {
-            if (value == "auto") {
-                options.background = PiconBackground::Auto;
-            } else if (value == "white") {
-                options.background = PiconBackground::White;
-            } else if (value == "black") {
-                options.background = PiconBackground::Black;
-            } else {
+            const std::optional<PiconBackground> background = BackgroundOfWord(value);
+            if (!background) {
                 return "background must be auto, white or black, not \"" + value + "\"";
             }
+            options.background = *background;
         } else if (word == "--export") {
             options.exportPicons = true;
         } else if (word == "--sheet") {
@@ -117,6 +114,10 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         return "options --keep-aspect and --keep-size exclude each other";
     }
     return {};
+}
+
+PictureLook Look(const BatchOptions& options) {
+    return ChosenLook(!options.keepSize, options.keepAspect, options.background);
 }
 
 void PrintLine(std::ostream& out, std::string_view line) { out << line << '\n'; }
@@ -214,8 +215,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         SheetOptions sheetOptions;
         sheetOptions.embed = options.sheetEmbed;
         // The page shows the pictures as this run's export would make them.
-        sheetOptions.fit = options.keepAspect;
-        sheetOptions.background = options.background;
+        sheetOptions.look = Look(options);
         try {
             WriteContactSheet(tables, *options.sheet, sheetOptions);
         } catch (const std::exception& e) {
@@ -243,9 +243,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     if (options.exportPicons) {
         ExportOptions exportOptions;
-        exportOptions.resize = !options.keepSize;
-        exportOptions.keepAspect = options.keepAspect;
-        exportOptions.background = options.background;
+        exportOptions.look = Look(options);
         // Nobody waits on a window here, so every core encodes; the files stay the same.
         exportOptions.threads = 0;
         ExportCommandResult result;

@@ -138,9 +138,11 @@ struct SheetPicture {
     bool onBlack = false;  // the export draws it on black
 };
 
-// Decoded the way the export decodes, so the page crosses exactly the picons the export
-// would skip, a truncated JPEG included, which a browser would show with grey rows.
-SheetPicture ReadSheetPicture(const std::string& path, PiconBackground background) {
+// Made the way the export makes the receiver's picture, so the page crosses exactly the
+// picons the export would skip (a truncated JPEG included, which a browser would show with
+// grey rows) and puts on black exactly those the export writes on black.
+SheetPicture ReadSheetPicture(const std::string& path, const PictureLook& look,
+                              SparkPictureMaker& maker) {
     SheetPicture picture;
     const PictureFormat format = PictureFormatOf(path);
     if (format == PictureFormat::Other) {
@@ -149,7 +151,8 @@ SheetPicture ReadSheetPicture(const std::string& path, PiconBackground backgroun
     }
     try {
         ReadWholeFile(path, picture.bytes);
-        picture.onBlack = OnBlack(background, DecodePicture(picture.bytes));
+        maker.Render(picture.bytes, look);
+        picture.onBlack = maker.OnBlack();
     } catch (const std::exception& e) {
         // The page shows the reason in place of the picture and goes on with the rest.
         picture.problem = e.what();
@@ -180,6 +183,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
                               const SheetOptions& options) {
     const fs::path folder = PathFromText(sheetFolder).lexically_normal();
     std::unordered_map<std::string, SheetPicture> pictures;  // a shared picon is read once
+    SparkPictureMaker maker;
 
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -192,13 +196,14 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
     out += kSheetTitle;
     out += "</h1>\n<p class=\"count\">";
     AppendEscaped(out, CountLine(tables));
-    out += options.fit ? "</p>\n<ul class=\"grid fit\">\n" : "</p>\n<ul class=\"grid\">\n";
+    const bool fit = options.look.resize && options.look.keepAspect;
+    out += fit ? "</p>\n<ul class=\"grid fit\">\n" : "</p>\n<ul class=\"grid\">\n";
     for (const TChanel& channel : tables.ChanelList) {
         const PiconHow how = HowOf(channel);
         const SheetPicture* picture = nullptr;
         if (channel.HasPicon) {
             auto [it, fresh] = pictures.try_emplace(channel.PiconFile);
-            if (fresh) it->second = ReadSheetPicture(channel.PiconFile, options.background);
+            if (fresh) it->second = ReadSheetPicture(channel.PiconFile, options.look, maker);
             picture = &it->second;
             if (!options.embed && picture->problem.empty()) it->second.bytes.clear();
         }

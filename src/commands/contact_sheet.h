@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "export/picon_background.h"
+#include "export/spark_picture.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -14,9 +14,9 @@ struct SheetOptions {
     // to its own folder, so it stays with the working folder it describes.
     bool embed = false;
     // As the export makes the receiver's picture: fitted inside 204 x 126 between margins
-    // instead of stretched, and what transparent pixels and margins are drawn on.
-    bool fit = false;
-    PiconBackground background = PiconBackground::Auto;
+    // instead of stretched, and what transparent pixels and margins are drawn on, judged on
+    // the very picture the export writes.
+    PictureLook look;
 };
 
 // The page's text, UTF-8. sheetFolder is the folder the page is written to (absolute), the

@@ -1,8 +1,8 @@
 #include "commands/picon_picture.h"
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "export/picture.h"
@@ -12,7 +12,11 @@
 
 namespace picon {
 
-ShownPicture ReadShownPicture(const std::string& path) {
+namespace {
+
+// The picture `make` gives of the file's bytes, or why there is none.
+template <class Make>
+ShownPicture ReadPicture(const std::string& path, Make make) {
     ShownPicture shown;
     std::error_code ec;
     if (PictureFormatOf(path) == PictureFormat::Other) {
@@ -22,7 +26,7 @@ ShownPicture ReadShownPicture(const std::string& path) {
     } else {
         try {
             const std::vector<uint8_t> bytes = ReadWholeFile(path);
-            PngPicture picture = DecodePicture(bytes);
+            PngPicture picture = make(bytes);
             shown.width = picture.width;
             shown.height = picture.height;
             shown.rowBytes = picture.rowBytes;
@@ -40,14 +44,16 @@ ShownPicture ReadShownPicture(const std::string& path) {
     return shown;
 }
 
-bool ShownOnBlack(const ShownPicture& picture, PiconBackground background) {
-    if (background != PiconBackground::Auto || picture.rgba.empty())
-        return background == PiconBackground::Black;
-    PngPicture rgba = MakeRgbaPicture(picture.width, picture.height);
-    for (int32_t y = 0; y < picture.height; ++y)
-        std::copy_n(picture.rgba.data() + static_cast<size_t>(y) * picture.rowBytes,
-                    static_cast<size_t>(picture.width) * 4, rgba.Row(y));
-    return OnBlack(background, rgba);
+}  // namespace
+
+ShownPicture ReadShownPicture(const std::string& path) {
+    return ReadPicture(path, [](std::span<const uint8_t> bytes) { return DecodePicture(bytes); });
+}
+
+ShownPicture ReadReceiverPicture(const std::string& path, const PictureLook& look) {
+    return ReadPicture(path, [&look](std::span<const uint8_t> bytes) {
+        return RenderReceiverPicture(bytes, look).picture;
+    });
 }
 
 std::string PictureProblemText(const std::string& path, const std::string& problem) {

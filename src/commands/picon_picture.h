@@ -1,14 +1,15 @@
 #pragma once
-// A picon's picture as the window shows it: in the browser, the hand-pick preview and the
-// overview. It is read by the export's own rules, so that the window shows exactly the
-// pictures the export can write and refuses those it would skip (a truncated JPEG included,
-// which a general image reader would show with grey rows).
+// A picon's picture as the window shows it: the picon itself in the browser and the
+// hand-pick preview, the receiver's picture of it in the overview. It is read by the export's
+// own rules, so that the window shows exactly the pictures the export can write and refuses
+// those it would skip (a truncated JPEG included, which a general image reader would show
+// with grey rows).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "export/picon_background.h"
+#include "export/spark_picture.h"
 
 namespace picon {
 
@@ -25,9 +26,10 @@ struct ShownPicture {
 // thread.
 ShownPicture ReadShownPicture(const std::string& path);
 
-// Whether the export draws the picture on black under the chosen background: always under
-// black, and under auto when it is a light logo that would vanish on white.
-bool ShownOnBlack(const ShownPicture& picture, PiconBackground background);
+// The picture the export writes for the picon file under this look, before it is encoded
+// (SparkPictureMaker::Render): opaque, on the background the export chooses. Never throws
+// for a bad file, as ReadShownPicture. Safe on any thread.
+ShownPicture ReadReceiverPicture(const std::string& path, const PictureLook& look);
 
 // The message box text for a picture that cannot be shown, naming the file.
 std::string PictureProblemText(const std::string& path, const std::string& problem);

@@ -24,10 +24,4 @@ enum class PiconBackground {
 // fully transparent ones and logos that show on neither are left on white.
 bool InvisibleOnWhite(const PngPicture& rgba);
 
-// Whether the picture goes on black under the chosen background.
-inline bool OnBlack(PiconBackground background, const PngPicture& rgba) {
-    return background == PiconBackground::Black ||
-           (background == PiconBackground::Auto && InvisibleOnWhite(rgba));
-}
-
 }  // namespace picon

@@ -49,12 +49,11 @@ struct Outcome {
 // The latest channel whose picon converts decides the file, as if each channel in turn had
 // overwritten it; the earlier ones are still converted so that a damaged picon is reported
 // whatever channel it belongs to.
-Outcome ExportTarget(const Target& target, const SparkPictureOptions& options,
-                     SparkPictureMaker& maker) {
+Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPictureMaker& maker) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
         try {
-            const std::span<const uint8_t> bytes = maker.FromFile(it->source, options);
+            const std::span<const uint8_t> bytes = maker.FromFile(it->source, look);
             if (!outcome.written) {
                 WriteFileReplacing(target.path, bytes);
                 outcome.written = true;
@@ -122,14 +121,12 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     const int threads = ThreadCount(options, targets.size());
     const int total = result.total;
     size_t done = 0;
-    const SparkPictureOptions pictureOptions{options.resize, options.keepAspect,
-                                             options.background};
 
     if (threads == 1) {
         SparkPictureMaker maker;
         while (!cancel && next < targets.size()) {
             const size_t i = next++;
-            outcomes[i] = ExportTarget(targets[i], pictureOptions, maker);
+            outcomes[i] = ExportTarget(targets[i], options.look, maker);
             ++done;
             if (progress && !progress(static_cast<int>(done), total)) cancel = true;
         }
@@ -144,7 +141,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
                 if (cancel) break;
                 const size_t i = next++;
                 if (i >= targets.size()) break;
-                outcomes[i] = ExportTarget(targets[i], pictureOptions, maker);
+                outcomes[i] = ExportTarget(targets[i], options.look, maker);
                 std::lock_guard lock(mutex);
                 ++done;
                 changed.notify_one();

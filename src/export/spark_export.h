@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "export/picon_background.h"
+#include "export/spark_picture.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
 
 struct ExportOptions {
-    bool resize = true;       // bring every picture to 204 x 126
-    bool keepAspect = false;  // with resize: fit inside 204 x 126 instead of stretching
-    PiconBackground background = PiconBackground::Auto;  // under transparent pixels
-    int threads = 1;  // encoders run in parallel; 0 takes every core
+    PictureLook look;  // how every picon becomes the receiver's picture
+    int threads = 1;   // encoders run in parallel; 0 sizes the pool from the cores allowed
 };
 
 struct ExportFailure {

@@ -11,6 +11,13 @@
 
 namespace picon {
 
+namespace {
+
+// SavePngAsJpeg and the JPEG resize flatten on white whatever the picture, as they always did.
+constexpr PiconBackground kOnWhite = PiconBackground::White;
+
+}  // namespace
+
 PictureSize FitInsideSparkPicon(int32_t width, int32_t height) {
     const int64_t w = width, h = height;
     // Wider than the target's proportion: the width fills it; else the height does.
@@ -23,42 +30,48 @@ PictureSize FitInsideSparkPicon(int32_t width, int32_t height) {
 }
 
 std::span<const uint8_t> SparkPictureMaker::FromFile(const std::string& path,
-                                                     const SparkPictureOptions& options) {
+                                                     const PictureLook& look) {
     ReadWholeFile(path, file_);
-    return FromBytes(file_, options);
+    return FromBytes(file_, look);
 }
 
 std::span<const uint8_t> SparkPictureMaker::FromBytes(std::span<const uint8_t> bytes,
-                                                      const SparkPictureOptions& options) {
+                                                      const PictureLook& look) {
     // Only real JPEG data may reach the receiver untouched.
-    if (!options.resize && SignatureOf(bytes) == PictureSignature::Jpeg) {
-        lightOnBlack_ = false;
+    if (!look.resize && SignatureOf(bytes) == PictureSignature::Jpeg) {
+        onBlack_ = lightOnBlack_ = false;
         return bytes;
     }
-    DecodePicture(bytes, picture_, rgb_);
-    return Encode(picture_, options);
+    Render(bytes, look);
+    return Encode();
 }
 
 std::span<const uint8_t> SparkPictureMaker::FromRgba(const PngPicture& rgba,
-                                                     const SparkPictureOptions& options) {
-    return Encode(rgba, options);
+                                                     const PictureLook& look) {
+    RenderRgba(rgba, look);
+    return Encode();
 }
 
-std::span<const uint8_t> SparkPictureMaker::Encode(const PngPicture& rgba,
-                                                   const SparkPictureOptions& options) {
-    const bool fit = options.resize && options.keepAspect;
+const PngPicture& SparkPictureMaker::Render(std::span<const uint8_t> bytes,
+                                            const PictureLook& look) {
+    DecodePicture(bytes, picture_, rgb_);
+    return RenderRgba(picture_, look);
+}
+
+const PngPicture& SparkPictureMaker::RenderRgba(const PngPicture& rgba, const PictureLook& look) {
+    const bool fit = look.resize && look.keepAspect;
     if (fit) {
         const PictureSize size = FitInsideSparkPicon(rgba.width, rgba.height);
         ResizePng(rgba, size.width, size.height, 1, scaled_);
-    } else if (options.resize) {
+    } else if (look.resize) {
         ResizePng(rgba, kSparkPiconWidth, kSparkPiconHeight, 1, resized_);
     } else {
         ResizePng(rgba, rgba.width, rgba.height, 1, resized_);
     }
     // The logo is judged as the receiver will show it, without the margins of a fitted one.
     const PngPicture& shown = fit ? scaled_ : resized_;
-    lightOnBlack_ = options.background == PiconBackground::Auto && InvisibleOnWhite(shown);
-    const bool black = lightOnBlack_ || options.background == PiconBackground::Black;
+    lightOnBlack_ = look.background == PiconBackground::Auto && InvisibleOnWhite(shown);
+    onBlack_ = lightOnBlack_ || look.background == PiconBackground::Black;
     if (fit) {
         // The margins are transparent until the flattening gives them the background.
         ShapeRgba(resized_, kSparkPiconWidth, kSparkPiconHeight);
@@ -70,25 +83,37 @@ std::span<const uint8_t> SparkPictureMaker::Encode(const PngPicture& rgba,
                         scaled_.rowBytes);
         }
     }
-    FlattenInPlace(resized_, black ? 0 : 255);
+    FlattenInPlace(resized_, onBlack_ ? 0 : 255);
+    return resized_;
+}
+
+std::span<const uint8_t> SparkPictureMaker::Encode() {
     EncodeFlattenedJpeg(resized_, jpeg_);
     return jpeg_;
 }
 
+ReceiverPicture RenderReceiverPicture(std::span<const uint8_t> bytes, const PictureLook& look) {
+    SparkPictureMaker maker;
+    ReceiverPicture result;
+    result.picture = maker.Render(bytes, look);
+    result.onBlack = maker.OnBlack();
+    return result;
+}
+
 void SavePngAsJpeg(const PngPicture& picture, const std::string& path) {
     SparkPictureMaker maker;
-    WriteFileReplacing(path, maker.FromRgba(picture, {.resize = false}));
+    WriteFileReplacing(path, maker.FromRgba(picture, {.resize = false, .background = kOnWhite}));
 }
 
 std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size) {
     SparkPictureMaker maker;
-    const std::span<const uint8_t> jpeg = maker.FromBytes({data, size}, {});
+    const std::span<const uint8_t> jpeg = maker.FromBytes({data, size}, {.background = kOnWhite});
     return {jpeg.begin(), jpeg.end()};
 }
 
 void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath) {
     SparkPictureMaker maker;
-    WriteFileReplacing(targetPath, maker.FromFile(sourcePath, {}));
+    WriteFileReplacing(targetPath, maker.FromFile(sourcePath, {.background = kOnWhite}));
 }
 
 }  // namespace picon

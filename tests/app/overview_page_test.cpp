@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "commands/browser.h"
+#include "export/jpeg_codec.h"
+#include "export/spark_export.h"
+#include "picons/picon_names.h"
 #include "tests/app/app_test_support.h"
 
 namespace picon::test {
@@ -288,6 +291,47 @@ private slots:
         QVERIFY(shown());
         QVERIFY(isBlack(PlatePixel(3, 2, 2)));
         QVERIFY(isBlue(PlateCentre(3)));
+    }
+
+    // The cell's picture is the export's file scaled down to the cell. A white logo drawn
+    // with a black line in every tenth column stands out from white as it is, but not at
+    // 204 x 126: the export writes it on black, and the cell shows it on black.
+    void thumbnailIsTheExportedPictureScaled() {
+        QImage lined(2040, 1260, QImage::Format_ARGB32);
+        lined.fill(Qt::transparent);
+        for (int y = 300; y < 960; ++y)
+            for (int x = 400; x < 1640; ++x)
+                lined.setPixelColor(x, y, x % 10 == 0 ? Qt::black : Qt::white);
+        QVERIFY(lined.save(Path("lined.png")));
+        fill();
+        T().ChanelList[0].PiconFile = Path("lined.png").toStdString();
+        T().ChanelList[0].Sid = 77;  // a file of its own in to_Korvex/
+        ShowPage();                  // the settings as the window starts: resized, auto background
+        QTRY_VERIFY(Loader()->Find(Path("lined.png")));
+        const QImage thumbnail = Loader()->Find(Path("lined.png"))->image;
+
+        const ExportResult result = RunSparkExport(T(), {});
+        QCOMPARE(result.lightOnBlack, std::vector<std::string>{T().ChanelList[0].PiconFile});
+        QFile file(Path("to_Korvex/") + Q(BuildSparkPiconName(T().ChanelList[0], T().TpList[0])));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = file.readAll();
+        const RgbImage exported = DecodeJpeg(reinterpret_cast<const uint8_t*>(jpeg.constData()),
+                                             static_cast<size_t>(jpeg.size()));
+        const QImage expected =
+            QImage(exported.pixels.data(), exported.width, exported.height, exported.width * 3,
+                   QImage::Format_RGB888)
+                .scaled(thumbnail.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        long difference = 0;
+        for (int y = 0; y < thumbnail.height(); ++y) {
+            for (int x = 0; x < thumbnail.width(); ++x) {
+                const QColor a = thumbnail.pixelColor(x, y), b = expected.pixelColor(x, y);
+                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                              std::abs(a.blue() - b.blue());
+            }
+        }
+        QVERIFY2(difference / (3 * thumbnail.width() * thumbnail.height()) <= 2,
+                 qPrintable(QString::number(difference)));
+        QCOMPARE(thumbnail.pixelColor(0, 0), QColor(Qt::black));
     }
 
     void damagedPiconShowsTheCross() {

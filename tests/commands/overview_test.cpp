@@ -285,8 +285,8 @@ TEST_F(ContactSheetTest, PicturesFollowTheExportsLook) {
     };
     for (const Case& c : cases) {
         SheetOptions options;
-        options.background = c.background;
-        options.fit = c.fit;
+        options.look.background = c.background;
+        options.look.keepAspect = c.fit;
         const std::string html = BuildContactSheet(t_, dir_.path().string(), options);
         EXPECT_EQ(AllMatches(html, "<img (?:class=\"(\\w+)\" )?src="), c.classes);
         EXPECT_EQ(html.find("<ul class=\"grid fit\">") != std::string::npos, c.fit);

@@ -154,7 +154,7 @@ TEST_F(SparkExport, WithoutResizingKeepsSizesAndCopiesJpegsByteForByte) {
     AddChannel(1, AddPicon("logo.png", LogoPng(220, 132, 30)));
     AddChannel(2, AddPicon("photo.jpg", jpeg));
     ExportOptions options;
-    options.resize = false;
+    options.look.resize = false;
     EXPECT_TRUE(ExportSucceeded(RunSparkExport(tables, options)));
     const RgbImage logo = Picture(Output(1));
     EXPECT_EQ(logo.width, 220);
@@ -170,7 +170,7 @@ TEST_F(SparkExport, EveryRunWritesAfreshFromTheSources) {
     for (bool resize : {true, false}) {
         SCOPED_TRACE(resize);
         ExportOptions options;
-        options.resize = resize;
+        options.look.resize = resize;
         ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, options)));
         const auto first = OutputFiles();
         ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, options)));
@@ -182,7 +182,7 @@ TEST_F(SparkExport, EveryRunWritesAfreshFromTheSources) {
     const std::vector<uint8_t> newJpeg = test::EncodeTestJpeg(204, 126);
     AddPicon("photo.jpg", newJpeg);
     ExportOptions copy;
-    copy.resize = false;
+    copy.look.resize = false;
     const auto before = OutputFiles();
     ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, copy)));
     EXPECT_EQ(test::ReadBytes(Output(2)), newJpeg);
@@ -197,7 +197,7 @@ TEST_F(SparkExport, LaterChannelWinsForTheSameSparkName) {
     AddChannel(2, AddPicon("a.jpg", firstJpeg));
     AddChannel(2, AddPicon("b.jpg", laterJpeg));
     ExportOptions options;
-    options.resize = false;
+    options.look.resize = false;
     const ExportResult result = RunSparkExport(tables, options);
     EXPECT_EQ(result.total, 2);
     EXPECT_EQ(result.written, 2);
@@ -211,7 +211,7 @@ TEST_F(SparkExport, LaterChannelThatFailsLeavesTheEarlierPicture) {
     AddChannel(1, AddPicon("a.jpg", good));
     AddChannel(1, broken);
     ExportOptions options;
-    options.resize = false;
+    options.look.resize = false;
     const ExportResult result = RunSparkExport(tables, options);
     EXPECT_EQ(result.written, 1);
     ASSERT_EQ(result.failures.size(), 1u);
@@ -300,7 +300,7 @@ TEST_F(SparkExport, PicturesUnderTheWrongExtensionAreReadByTheirContent) {
         SCOPED_TRACE(resize ? "resized" : "own size");
         fs::remove_all(dir.path() / "to_Korvex");
         ExportOptions options;
-        options.resize = resize;
+        options.look.resize = resize;
         const ExportResult result = RunSparkExport(tables, options);
         EXPECT_EQ(result.written, 2);
         ASSERT_EQ(result.failures.size(), 2u);
@@ -351,7 +351,7 @@ TEST_F(SparkExport, LightLogosOnBlackAreListedInTheSummary) {
 
     for (const PiconBackground chosen : {PiconBackground::White, PiconBackground::Black}) {
         ExportOptions options;
-        options.background = chosen;
+        options.look.background = chosen;
         result = RunSparkExport(tables, options);
         EXPECT_TRUE(result.lightOnBlack.empty());
         EXPECT_EQ(ExportSummary(result), std::string(kSuccess) + "\nЗаписано файлов: 4 из 4.");

@@ -213,8 +213,8 @@ TEST(ResizeJpegFile, DamagedSourceWritesNothing) {
     EXPECT_FALSE(fs::exists(target));
 }
 
-SparkPictureOptions Sized(bool resize, bool keepAspect = false) {
-    SparkPictureOptions options;
+PictureLook Sized(bool resize, bool keepAspect = false) {
+    PictureLook options;
     options.resize = resize;
     options.keepAspect = keepAspect;
     return options;
