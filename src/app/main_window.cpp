@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -156,6 +158,40 @@ void TfPiconConverter::ConnectControls() {
     connect(ui_->bFind, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFnext, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFprev, &QPushButton::clicked, this, &TfPiconConverter::bFprevClick);
+    // Return in the search field searches, as a click on "Поиск" does.
+    connect(ui_->EfCh, &QLineEdit::returnPressed, this, &TfPiconConverter::bFindClick);
+    // A picture file dropped onto the picture box is a hand pick for the shown channel.
+    ui_->IPicon->setAcceptDrops(true);
+    ui_->IPicon->installEventFilter(this);
+}
+
+bool TfPiconConverter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ui_->IPicon) return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (DraggedPicture(drag->mimeData()).isEmpty()) {
+                drag->ignore();
+            } else {
+                drag->acceptProposedAction();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = DraggedPicture(drop->mimeData());
+            if (path.isEmpty()) return false;
+            drop->acceptProposedAction();
+            // The drop ends when this returns; the pick's message boxes come after it.
+            QMetaObject::invokeMethod(
+                this, [this, path, channel = tables_.CurChanel] { DropPicon(channel, path); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
 }
 
 void TfPiconConverter::StartWorker() {
@@ -165,6 +201,7 @@ void TfPiconConverter::StartWorker() {
     connect(worker_, &CommandWorker::Status, this, &TfPiconConverter::SetStatus);
     connect(worker_, &CommandWorker::ParseDone, this, [this](const QString& error) {
         SetBusy(false);
+        RefreshOverviewWindow();  // an open overview window shows the new parse
         if (!error.isEmpty()) ErrorBox(error);
     });
     connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
@@ -199,7 +236,15 @@ void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
 }
 
 void TfPiconConverter::SetUpOverview() {
-    overview_ = new OverviewPage(tables_, ui_->ComboBox2, ui_->EfOverview, ui_->LV_Overview, this);
+    overview_ = new OverviewPage(
+        tables_, {ui_->ComboBox2, ui_->EfOverview, ui_->LV_Overview, ui_->OverviewCount}, this);
+    connect(ui_->OverviewWindowButton, &QPushButton::clicked, this,
+            [this] { overview_->ShowWindow(this); });
+    // The window's pictures follow the settings as the page's do when it is opened again.
+    for (QCheckBox* box : std::initializer_list<QCheckBox*>{ui_->CB_Convert, ui_->CB_KeepAspect})
+        connect(box, &QCheckBox::toggled, this, &TfPiconConverter::RefreshOverviewWindow);
+    connect(ui_->ComboBox3, &QComboBox::currentIndexChanged, this,
+            &TfPiconConverter::RefreshOverviewWindow);
     connect(overview_, &OverviewPage::OpenChannel, this, &TfPiconConverter::OpenChannel);
     connect(overview_, &OverviewPage::PickPicon, this, [this](int32_t channel) {
         // The browser's own command, on the channel of the cell.
@@ -211,6 +256,7 @@ void TfPiconConverter::SetUpOverview() {
         tables_.CurChanel = channel;
         RemovePicon();  // tells the grid itself
     });
+    connect(overview_, &OverviewPage::DropPicon, this, &TfPiconConverter::DropPicon);
 }
 
 TfPiconConverter::~TfPiconConverter() {
@@ -289,6 +335,8 @@ void TfPiconConverter::ErrorBox(const QString& text) {
 }
 
 void TfPiconConverter::SetBusy(bool busy) {
+    busy_ = busy;
+    if (overview_) overview_->SetWindowEnabled(!busy);
     ui_->Button1->setEnabled(!busy);
     ui_->B_BaseDir->setEnabled(!busy);  // the running command works on this folder's tables
     for (QPushButton* b :
@@ -304,6 +352,13 @@ void TfPiconConverter::SetBusy(bool busy) {
         ui_->PControl->setTabEnabled(kPiconPage, !busy);
 }
 
+PictureLook TfPiconConverter::OverviewLook() const { return ExportSettings().look; }
+
+void TfPiconConverter::RefreshOverviewWindow() {
+    if (busy_ || !overview_->WindowShown() || PiconPageRefused(tables_)) return;
+    overview_->Open(OverviewLook());
+}
+
 void TfPiconConverter::PControlChange(int index) {
     if (programSwitch_) return;
     if ((index == kPiconPage || index == kOverviewPage) && PiconPageRefused(tables_)) {
@@ -313,8 +368,9 @@ void TfPiconConverter::PControlChange(int index) {
     }
     if (index == kPiconPage) ShowChanel(StepMode::Show);
     if (index == kOverviewPage) {
-        const ExportOptions settings = ExportSettings();
-        overview_->Open(settings.look);
+        overview_->Open(OverviewLook());
+        // No channel is shown here: the count line, without the picon page's channel number.
+        SetStatus(Q(CountLine(tables_)));
     }
 }
 
@@ -381,6 +437,9 @@ void TfPiconConverter::ShowChanel(StepMode mode) {
 }
 
 void TfPiconConverter::OpenChannel(int32_t index) {
+    // Opened from the overview's own window too: the picon page comes to the front.
+    raise();
+    activateWindow();
     tables_.CurChanel = index;
     ShowPage(kPiconPage);
     ShowChannelAt(index);
@@ -420,10 +479,25 @@ void TfPiconConverter::PickPicon() {
         Message(kNoChannelMessage);
         return;
     }
+    PreparePictureDialog(OD, Q(tables_.ChanelList[static_cast<size_t>(k)].Name));
     if (OD->exec() != QDialog::Accepted) return;
     const QStringList files = OD->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty()) return;
-    const std::string path = CorePath(files.first());
+    PickPiconFile(CorePath(files.first()));
+}
+
+void TfPiconConverter::DropPicon(int32_t channel, const QString& path) {
+    if (channel < 0 || static_cast<size_t>(channel) >= tables_.ChanelList.size()) {
+        Message(kNoChannelMessage);
+        return;
+    }
+    tables_.CurChanel = channel;
+    PickPiconFile(CorePath(path));
+    overview_->ChannelChanged(channel);
+}
+
+void TfPiconConverter::PickPiconFile(const std::string& path) {
+    const int32_t k = tables_.CurChanel;
     if (!LoadPicture(path)) return;
     const std::string error = PickPiconByHand(tables_, path);
     ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/thumbnail_loader.h"
 #include "commands/browser.h"
 #include "commands/export_command.h"
 #include "tables/parse_tables.h"
@@ -58,6 +59,9 @@ public:
     // status bar naming the folder, which is remembered for a start without one.
     void UseWorkingFolder(const std::string& folder);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The steps of building the window, in the order the constructor takes them.
     void SetUpFonts();
@@ -72,9 +76,17 @@ private:
     void ExportFinished(const QString& summary, bool succeeded, const QString& error);
     void Parse();
     void PickPicon();
+    // The hand pick's checks, messages and saving, whichever way the file was chosen.
+    void PickPiconFile(const std::string& path);
+    // A picture file dropped onto the picture box or a cell of the overview.
+    void DropPicon(int32_t channel, const QString& path);
     void RemovePicon();
     void ExportPicons();
     ExportOptions ExportSettings() const;
+    // The overview's pictures as the export would make them with the settings of now.
+    PictureLook OverviewLook() const;
+    // An open overview window follows a new parse and changed settings.
+    void RefreshOverviewWindow();
     void CopyPiconName();
     void ChooseWorkingFolder();
     void ShowWorkingFolder();
@@ -103,6 +115,7 @@ private:
     CommandWorker* worker_ = nullptr;
     OverviewPage* overview_ = nullptr;
     bool programSwitch_ = false;
+    bool busy_ = false;  // a command has the tables
 };
 
 }  // namespace picon

@@ -18,7 +18,9 @@ constexpr QSize kThumbnailSize(120, 74);
 constexpr QSize kCellSize(130, 94);
 constexpr int kPlateTop = 3;
 
-QColor MarkColour(PiconHow how) {
+}  // namespace
+
+QColor OverviewDelegate::MarkColour(PiconHow how) {
     switch (how) {
         case PiconHow::Keys:
             return QColor(0x2e, 0x7d, 0x32);
@@ -36,7 +38,26 @@ QColor MarkColour(PiconHow how) {
     return Qt::transparent;
 }
 
-}  // namespace
+int OverviewDelegate::MarkSide(const QFont& font) {
+    QFont bold = font;
+    bold.setBold(true);
+    return QFontMetrics(bold).height() + 1;
+}
+
+void OverviewDelegate::PaintMark(QPainter* painter, const QRect& badge, PiconHow how,
+                                 const QFont& font) {
+    painter->save();
+    QFont bold = font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(MarkColour(how));
+    painter->drawRoundedRect(badge, 3, 3);
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignCenter, Q(HowMark(how)));
+    painter->restore();
+}
 
 OverviewDelegate::OverviewDelegate(const ParseTables& tables, ThumbnailLoader* loader,
                                    QObject* parent)
@@ -91,28 +112,23 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         loader_->Request(path);
     }
 
-    const QString mark = Q(HowMark(how));
-    if (!mark.isEmpty()) {
-        QFont font = option.font;
-        font.setBold(true);
-        painter->setFont(font);
-        const int side = QFontMetrics(font).height() + 1;
-        const QRect badge(plate.right() - side - 1, plate.top() + 2, side, side);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(MarkColour(how));
-        painter->drawRoundedRect(badge, 3, 3);
-        painter->setPen(Qt::white);
-        painter->drawText(badge, Qt::AlignCenter, mark);
-        painter->setRenderHint(QPainter::Antialiasing, false);
+    if (!HowMark(how).empty()) {
+        const int side = MarkSide(option.font);
+        PaintMark(painter, QRect(plate.right() - side - 1, plate.top() + 2, side, side), how,
+                  option.font);
     }
 
     painter->setFont(option.font);
     painter->setPen(palette.text().color());
     const QRect nameRect(cell.left() + 2, plate.bottom() + 2, cell.width() - 4,
                          cell.bottom() - plate.bottom() - 2);
+    // A name other channels bear too keeps its number however narrow the cell.
+    const QString number = index.data(OverviewModel::NumberRole).toString();
+    const QString suffix = number.isEmpty() ? QString() : QLatin1Char(' ') + number;
     const QString name = option.fontMetrics.elidedText(
-        index.data(Qt::DisplayRole).toString().trimmed(), Qt::ElideRight, nameRect.width());
+                             index.data(Qt::DisplayRole).toString().trimmed(), Qt::ElideRight,
+                             nameRect.width() - option.fontMetrics.horizontalAdvance(suffix)) +
+                         suffix;
     painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
     painter->restore();
 }

@@ -1,12 +1,15 @@
 #include "app/overview_grid.h"
 
 #include <QAction>
+#include <QDropEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QScrollBar>
 
 #include "app/overview_delegate.h"
 #include "app/overview_model.h"
+#include "app/pictures.h"
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
 
@@ -51,6 +54,66 @@ void OverviewGrid::SetUpView(const ParseTables& tables) {
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, loader_,
             &ThumbnailLoader::DropQueued);
     connect(view_, &QAbstractItemView::doubleClicked, this, &OverviewGrid::Open);
+    view_->installEventFilter(this);
+    view_->viewport()->setAcceptDrops(true);
+    view_->viewport()->installEventFilter(this);
+}
+
+bool OverviewGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && view_->currentIndex().isValid()) {
+            Open(view_->currentIndex());
+            return true;
+        }
+    }
+    if (watched == view_->viewport() && DragEvent(event)) return true;
+    return QObject::eventFilter(watched, event);
+}
+
+bool OverviewGrid::DragEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter: {
+            // Taken for the whole grid when it carries a picture; each move says whether a
+            // cell is under it.
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            if (DraggedPicture(drag->mimeData()).isEmpty()) {
+                drag->ignore();
+            } else {
+                drag->acceptProposedAction();
+            }
+            return true;
+        }
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            const QModelIndex index = view_->indexAt(drag->position().toPoint());
+            if (DraggedPicture(drag->mimeData()).isEmpty() || model_->ChannelAt(index.row()) < 0) {
+                drag->ignore();
+            } else {
+                drag->acceptProposedAction();
+                view_->setCurrentIndex(index);  // the cell the drop goes to
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = DraggedPicture(drop->mimeData());
+            const int32_t channel =
+                model_->ChannelAt(view_->indexAt(drop->position().toPoint()).row());
+            if (path.isEmpty() || channel < 0) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The drag's source waits for the drop to end; the pick's messages come after.
+            QMetaObject::invokeMethod(
+                this, [this, channel, path] { emit DropPicon(channel, path); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 void OverviewGrid::BuildMenu() {

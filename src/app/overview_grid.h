@@ -3,11 +3,13 @@
 // the commands a user gives on a cell (open it, pick or remove its picon).
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 
 #include "tables/parse_tables.h"
 
 class QAction;
+class QEvent;
 class QListView;
 class QMenu;
 class QModelIndex;
@@ -32,6 +34,12 @@ signals:
     void OpenChannel(int32_t channel);
     void PickPicon(int32_t channel);
     void RemovePicon(int32_t channel);
+    // A picture file was dropped onto the channel's cell.
+    void DropPicon(int32_t channel, const QString& path);
+
+protected:
+    // Return on the selected cell opens it; a picture file dragged onto a cell picks it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpView(const ParseTables& tables);
@@ -39,6 +47,7 @@ private:
     void BuildMenu();
     void ShowMenu(const QPoint& pos);
     void Open(const QModelIndex& index);
+    bool DragEvent(QEvent* event);
 
     OverviewModel* model_;
     ThumbnailLoader* loader_;

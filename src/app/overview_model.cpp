@@ -27,6 +27,7 @@ void OverviewModel::Reload(bool readable) {
     beginResetModel();
     readable_ = readable;
     rows_ = Rows();
+    namesakes_ = readable ? NamesakeChannels(tables_) : std::vector<bool>();
     endResetModel();
 }
 
@@ -72,6 +73,10 @@ int OverviewModel::RowOf(int32_t channel) const {
     return static_cast<int>(at - rows_.begin());
 }
 
+int OverviewModel::ChannelCount() const {
+    return readable_ ? static_cast<int>(tables_.ChanelList.size()) : 0;
+}
+
 int OverviewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -100,6 +105,11 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             return channel.HasPicon ? QtPath(channel.PiconFile) : QString();
         case HowRole:
             return static_cast<int>(HowOf(channel));
+        case NumberRole:
+            if (static_cast<size_t>(channelIndex) < namesakes_.size() &&
+                namesakes_[static_cast<size_t>(channelIndex)])
+                return Q(NamesakeNumber(channelIndex));
+            return QString();
         default:
             return {};
     }

@@ -19,7 +19,8 @@ class ThumbnailLoader;
 class OverviewModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { ChannelRole = Qt::UserRole + 1, PiconRole, HowRole };
+    // NumberRole: the number a cell adds to a name other channels bear too, else empty.
+    enum Role { ChannelRole = Qt::UserRole + 1, PiconRole, HowRole, NumberRole };
 
     OverviewModel(const ParseTables& tables, ThumbnailLoader* loader, QObject* parent = nullptr);
 
@@ -31,6 +32,8 @@ public:
     void ChannelChanged(int32_t channel);
     int32_t ChannelAt(int row) const;
     int RowOf(int32_t channel) const;
+    // Every channel the tables hold, whatever the filter lets through; 0 while not readable.
+    int ChannelCount() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,6 +44,7 @@ private:
     const ParseTables& tables_;
     ThumbnailLoader* loader_;
     std::vector<int32_t> rows_;
+    std::vector<bool> namesakes_;  // by channel, made with the rows on a reload
     OverviewFilter filter_ = OverviewFilter::All;
     QString search_;
     bool readable_ = false;

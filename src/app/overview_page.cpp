@@ -1,10 +1,13 @@
 #include "app/overview_page.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalBlocker>
 #include <algorithm>
 
+#include "app/overview_window.h"
 #include "commands/overview.h"
 
 namespace picon {
@@ -17,29 +20,68 @@ QString Q(std::string_view text) {
 
 }  // namespace
 
-OverviewPage::OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEdit* search,
-                           QListView* view, QObject* parent)
-    : QObject(parent), tables_(tables), filter_(filter), search_(search) {
+OverviewPage::OverviewPage(const ParseTables& tables, const OverviewControls& page, QObject* parent)
+    : QObject(parent), tables_(tables) {
     loader_ = new ThumbnailLoader(OverviewDelegate::ThumbnailSize(), this);
     model_ = new OverviewModel(tables, loader_, this);
-    for (const std::string_view name : kOverviewFilterNames) filter_->addItem(Q(name));
-    search_->setPlaceholderText(Q(kOverviewSearchHint));
-    grid_ = AddGrid(view);
-    connect(filter_, &QComboBox::currentIndexChanged, this, &OverviewPage::ApplyFilter);
-    connect(search_, &QLineEdit::textChanged, this, &OverviewPage::ApplyFilter);
+    connect(model_, &QAbstractItemModel::modelReset, this, &OverviewPage::ShowCounts);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &OverviewPage::ShowCounts);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &OverviewPage::ShowCounts);
+    AddView(page);
 }
 
-OverviewGrid* OverviewPage::AddGrid(QListView* view) {
-    auto* grid = new OverviewGrid(tables_, model_, loader_, view, this);
+void OverviewPage::AddView(const OverviewControls& controls) {
+    {
+        // A new view shows the filter and the text the others show.
+        const QSignalBlocker blockFilter(controls.filter);
+        const QSignalBlocker blockSearch(controls.search);
+        for (const std::string_view name : kOverviewFilterNames) controls.filter->addItem(Q(name));
+        if (!views_.empty()) {
+            controls.filter->setCurrentIndex(views_.front().filter->currentIndex());
+            controls.search->setText(views_.front().search->text());
+        }
+    }
+    controls.search->setPlaceholderText(Q(kOverviewSearchHint));
+    views_.push_back(controls);
+
+    auto* grid = new OverviewGrid(tables_, model_, loader_, controls.grid, this);
     connect(grid, &OverviewGrid::OpenChannel, this, &OverviewPage::OpenChannel);
     connect(grid, &OverviewGrid::PickPicon, this, &OverviewPage::PickPicon);
     connect(grid, &OverviewGrid::RemovePicon, this, &OverviewPage::RemovePicon);
-    return grid;
+    connect(grid, &OverviewGrid::DropPicon, this, &OverviewPage::DropPicon);
+    grids_.push_back(grid);
+
+    connect(controls.filter, &QComboBox::currentIndexChanged, this,
+            [this, controls] { FollowControls(controls); });
+    connect(controls.search, &QLineEdit::textChanged, this,
+            [this, controls] { FollowControls(controls); });
+    ShowCounts();
+}
+
+void OverviewPage::FollowControls(const OverviewControls& changed) {
+    for (const OverviewControls& view : views_) {
+        if (view.filter == changed.filter) continue;
+        const QSignalBlocker blockFilter(view.filter);
+        const QSignalBlocker blockSearch(view.search);
+        view.filter->setCurrentIndex(changed.filter->currentIndex());
+        if (view.search->text() != changed.search->text())
+            view.search->setText(changed.search->text());
+    }
+    ApplyFilter();
 }
 
 void OverviewPage::ApplyFilter() {
-    const int item = std::max(filter_->currentIndex(), 0);
-    model_->SetFilter(static_cast<OverviewFilter>(item), search_->text());
+    const OverviewControls& view = views_.front();
+    const int item = std::max(view.filter->currentIndex(), 0);
+    model_->SetFilter(static_cast<OverviewFilter>(item), view.search->text());
+}
+
+void OverviewPage::ShowCounts() {
+    const QString text = Q(ShownCountText(static_cast<size_t>(model_->rowCount()),
+                                          static_cast<size_t>(model_->ChannelCount())));
+    for (const OverviewControls& view : views_) {
+        if (view.count) view.count->setText(text);
+    }
 }
 
 void OverviewPage::Open(const PictureLook& look) {
@@ -53,13 +95,29 @@ void OverviewPage::Open(const PictureLook& look) {
     }
     // The browser may have given channels picons meanwhile.
     ApplyFilter();
-    grid_->Repaint();
+    for (OverviewGrid* grid : grids_) grid->Repaint();
 }
 
 void OverviewPage::Release() {
     stale_ = true;
     loader_->Clear();
     model_->Reload(false);
+}
+
+void OverviewPage::ShowWindow(QWidget* owner) {
+    if (!window_) {
+        window_ = new OverviewWindow(owner);
+        AddView({window_->Filter(), window_->Search(), window_->Grid(), window_->Count()});
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool OverviewPage::WindowShown() const { return window_ && window_->isVisible(); }
+
+void OverviewPage::SetWindowEnabled(bool enabled) {
+    if (window_) window_->setEnabled(enabled);
 }
 
 }  // namespace picon

@@ -1,9 +1,12 @@
 #pragma once
 // The page "Обзор": every channel of the last parse in a grid of cells, each the picon as the
-// receiver shows it, the channel's name and a mark for how it got its picon.
+// receiver shows it, the channel's name and a mark for how it got its picon. The same grid
+// opens in a window of its own; both show the one model, so they stay in step.
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "app/overview_delegate.h"
 #include "app/overview_grid.h"
@@ -12,18 +15,30 @@
 #include "tables/parse_tables.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListView;
+class QWidget;
 
 namespace picon {
 
-// Wires the page's controls: the filter box, the search field, and the grid with its menu;
-// holds the model and the thumbnails every grid of the overview shares.
+class OverviewWindow;
+
+// The controls of one view of the overview: the page has a set, its window another.
+struct OverviewControls {
+    QComboBox* filter = nullptr;
+    QLineEdit* search = nullptr;
+    QListView* grid = nullptr;
+    QLabel* count = nullptr;  // "Показано N из M"
+};
+
+// Wires the views' controls: the filter boxes and search fields, which show one filter and
+// one text in every view, the grids with their menus, the counts and the keys; holds the
+// model and the thumbnails every grid shares.
 class OverviewPage : public QObject {
     Q_OBJECT
 public:
-    OverviewPage(const ParseTables& tables, QComboBox* filter, QLineEdit* search, QListView* view,
-                 QObject* parent);
+    OverviewPage(const ParseTables& tables, const OverviewControls& page, QObject* parent);
 
     OverviewModel* Model() { return model_; }
     ThumbnailLoader* Loader() { return loader_; }
@@ -34,22 +49,32 @@ public:
     void Release();
     void ChannelChanged(int32_t channel) { model_->ChannelChanged(channel); }
 
+    // Shows the overview's own window, made on first use as a window of `owner`.
+    void ShowWindow(QWidget* owner);
+    bool WindowShown() const;
+    // While a command has the tables, the window takes no clicks, as the page does not.
+    void SetWindowEnabled(bool enabled);
+
 signals:
     void OpenChannel(int32_t channel);
     void PickPicon(int32_t channel);
     void RemovePicon(int32_t channel);
+    void DropPicon(int32_t channel, const QString& path);
 
 private:
-    // Shows the shared model in `view`, its commands reaching the page's signals.
-    OverviewGrid* AddGrid(QListView* view);
+    // Shows the shared model in a view, its commands reaching the page's signals.
+    void AddView(const OverviewControls& controls);
+    // One view's filter or text changed: every view shows it, and the model narrows to it.
+    void FollowControls(const OverviewControls& changed);
     void ApplyFilter();
+    void ShowCounts();
 
     const ParseTables& tables_;
-    QComboBox* filter_;
-    QLineEdit* search_;
     ThumbnailLoader* loader_;
     OverviewModel* model_;
-    OverviewGrid* grid_;
+    std::vector<OverviewControls> views_;
+    std::vector<OverviewGrid*> grids_;
+    OverviewWindow* window_ = nullptr;
     bool stale_ = true;
 };
 

@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 #include <string>
@@ -44,6 +46,7 @@ QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder) {
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The original form's two filters; every pick offers its own (PreparePictureDialog).
     dialog->setNameFilters({QStringLiteral("Portable Network Graphics (*.png)"),
                             QStringLiteral("JPEG Image File (*.jpg)")});
     dialog->setDirectory(folder);
@@ -78,6 +81,26 @@ QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder) {
             size->setText(QStringLiteral("%1 x %2").arg(image.width()).arg(image.height()));
         });
     return dialog;
+}
+
+void PreparePictureDialog(QFileDialog* dialog, const QString& channelName) {
+    dialog->setWindowTitle(QStringLiteral("Пикон для канала \"%1\"").arg(channelName.trimmed()));
+    dialog->setNameFilters({QStringLiteral("Рисунки (*.png *.jpg *.jpeg)"),
+                            QStringLiteral("Рисунки PNG (*.png)"),
+                            QStringLiteral("Рисунки JPEG (*.jpg *.jpeg)")});
+}
+
+QString DraggedPicture(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    // One channel takes one picon: a drag of several files is no pick.
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    const QString path = urls.first().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("jpg") &&
+        suffix != QLatin1String("jpeg"))
+        return {};
+    return path;
 }
 
 }  // namespace picon

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFileDialog;
+class QMimeData;
 class QWidget;
 
 namespace picon {
@@ -18,5 +19,13 @@ QImage DecodePicture(const QString& path, QString* reason);
 // The open-picture dialog: the two picture filters, opening in folder, and a preview of the
 // selected picture beside the file list.
 QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder);
+
+// Readies the dialog for a hand pick for the channel named `channelName`: its title names the
+// channel, and its filters offer both kinds of picture at once, then each kind.
+void PreparePictureDialog(QFileDialog* dialog, const QString& channelName);
+
+// The picture file a drag carries when it is one local PNG or JPEG file (by its name, as the
+// dialog's filters choose); empty otherwise. The hand pick checks its content.
+QString DraggedPicture(const QMimeData* data);
 
 }  // namespace picon

@@ -1,5 +1,7 @@
 #include "commands/overview.h"
 
+#include <unordered_map>
+
 #include "commands/browser.h"
 #include "commands/reports.h"
 
@@ -103,5 +105,33 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
     }
     return text;
 }
+
+std::vector<PiconHow> MarkedHows() {
+    std::vector<PiconHow> hows;
+    for (size_t i = 0; i < kHowLabels.size(); ++i) {
+        if (!kHowLabels[i].mark.empty()) hows.push_back(static_cast<PiconHow>(i));
+    }
+    return hows;
+}
+
+std::string MarkKeyLine(PiconHow how) {
+    return std::string(HowMark(how)) + " — " + std::string(HowText(how));
+}
+
+std::string ShownCountText(size_t shown, size_t total) {
+    return "Показано " + std::to_string(shown) + " из " + std::to_string(total);
+}
+
+std::vector<bool> NamesakeChannels(const ParseTables& tables) {
+    std::unordered_map<std::string, size_t> bearers;
+    for (const TChanel& channel : tables.ChanelList) ++bearers[MakeSearchText(channel.Name)];
+    std::vector<bool> namesakes;
+    namesakes.reserve(tables.ChanelList.size());
+    for (const TChanel& channel : tables.ChanelList)
+        namesakes.push_back(bearers[MakeSearchText(channel.Name)] > 1);
+    return namesakes;
+}
+
+std::string NamesakeNumber(int32_t index) { return "№" + std::to_string(index + 1); }
 
 }  // namespace picon

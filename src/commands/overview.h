@@ -52,4 +52,21 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem 
 // The line the tooltip adds for a picon that cannot be read.
 std::string PictureProblemLine(std::string_view reason);
 
+// The kinds that carry a mark, in the order of PiconHow: the key to the marks lists them.
+std::vector<PiconHow> MarkedHows();
+
+// The key's line for one mark: "К — по ключам".
+std::string MarkKeyLine(PiconHow how);
+
+// "Показано N из M": the cells the filter and the search leave, of all channels.
+std::string ShownCountText(size_t shown, size_t total);
+
+// For each channel of ChanelList, whether another channel bears the same name (trimmed,
+// lower-cased, as the search compares names): such cells add the channel's number.
+std::vector<bool> NamesakeChannels(const ParseTables& tables);
+
+// The number a namesake's cell adds to its name: the channel's place in the list, 1-based,
+// as the picon page's status line counts it ("№3").
+std::string NamesakeNumber(int32_t index);
+
 }  // namespace picon

@@ -1,7 +1,8 @@
 // Opens the window in a working folder, parses it and shows the picon page with the first
 // channel (or page 0, or page 1 with two reports printed), then stays up for a while so
 // that a screen grabber can take the picture.
-// On the overview page a fourth argument chooses the filter by its number.
+// On the overview page a fourth argument chooses the filter by its number; page 4 is the
+// overview in its own window, filling the screen.
 // Usage: screenshot_driver <working folder> <seconds to stay> [page [filter]]
 
 #include <QApplication>
@@ -9,10 +10,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "app/translations.h"
@@ -21,6 +25,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 3 || !QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) return 2;
     picon::InstallQtTranslations(app);
+    // The window's remembered settings stay in the working folder, never the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::currentPath());
     picon::TfPiconConverter window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -37,7 +43,15 @@ int main(int argc, char** argv) {
     } else {
         window.findChild<QCheckBox*>(QStringLiteral("CB_AllPicon"))->setChecked(false);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                          tabs->tabBar()->tabRect(page).center());
+                          tabs->tabBar()->tabRect(std::min(page, 3)).center());
+        if (page == 4) {
+            QTest::mouseClick(
+                window.findChild<QPushButton*>(QStringLiteral("OverviewWindowButton")),
+                Qt::LeftButton);
+            auto* overview = window.findChild<QWidget*>(QStringLiteral("OverviewWindow"));
+            if (!overview) return 1;
+            overview->setGeometry(overview->screen()->availableGeometry());
+        }
         if (page == 3 && argc > 4)
             window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))
                 ->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
