@@ -1,0 +1,141 @@
+// The picon page's ways to a hand pick besides its button, and the dialog's face: Return in
+// the search field, a picture file dropped onto the picture box, the dialog's title and
+// filters.
+
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "tests/app/app_test_support.h"
+
+namespace picon::test {
+
+namespace {
+
+// Drags the files onto `target` and drops them there, as a file manager does. Returns
+// whether the drop was taken.
+bool DropFiles(QWidget* target, const QList<QUrl>& urls) {
+    const QPoint pos = target->rect().center();
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+class HandPickTest : public QObject, WindowFixture {
+    Q_OBJECT
+
+private:
+    ParseTables& T() { return window_->Tables(); }
+    QLabel* Picture() { return Control<QLabel>(window_.get(), "IPicon"); }
+
+private slots:
+    // Three channels, none with a picon.
+    void init() {
+        OpenWindow();
+        SavePicture(Path("picked.png"), {50, 30}, Qt::green);
+        SavePicture(Path("picked.jpeg"), {50, 30}, Qt::blue);
+        SavePicture(Path("picked.bmp"), {50, 30}, Qt::red);
+        WriteFile(Path("broken.jpg"), "\xff\xd8\xff not a picture");
+        Ttp tp;
+        tp.SatKey = 1;
+        T().TpList = {tp};
+        for (const char* name : {"Первый", "  Россия 1 ", "Спорт"}) {
+            TChanel c;
+            c.SatKey = 1;
+            c.Name = name;
+            T().ChanelList.push_back(c);
+        }
+        T().ChanelCount = 3;
+        T().Parsed = true;
+        ClickTab(window_.get(), 2);
+        QCOMPARE(T().CurChanel, 0);
+    }
+    void cleanup() { CloseWindow(); }
+
+    // Return in the search field does what "Поиск" does, the blank text's message included.
+    void returnSearches() {
+        auto* edit = Control<QLineEdit>(window_.get(), "EfCh");
+        edit->setFocus();
+        edit->setText(QStringLiteral("спорт"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(T().CurChanel, 2);
+        QCOMPARE(T().SearchText, std::string("спорт"));
+        QCOMPARE(Control<QLabel>(window_.get(), "P_Chanel")->text(), QStringLiteral("Спорт"));
+        edit->setText(QStringLiteral("  "));
+        QString message;
+        AnswerMessageBox(&message);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QCOMPARE(message, QStringLiteral("Введите имя канала!"));
+        QCOMPARE(T().CurChanel, 2);
+    }
+
+    // The dialog names the channel and offers both kinds at once, then each kind.
+    void dialogNamesTheChannel() {
+        Click(window_.get(), "Bnext");  // Россия 1
+        QString title;
+        QStringList filters;
+        QString chosen;
+        WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) return false;
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            chosen = dialog->selectedNameFilter();
+            dialog->reject();
+            return true;
+        });
+        Click(window_.get(), "Button2");
+        QCOMPARE(title, QStringLiteral("Пикон для канала \"Россия 1\""));
+        QCOMPARE(filters, QStringList({QStringLiteral("Рисунки (*.png *.jpg *.jpeg)"),
+                                       QStringLiteral("Рисунки PNG (*.png)"),
+                                       QStringLiteral("Рисунки JPEG (*.jpg *.jpeg)")}));
+        QCOMPARE(chosen, filters.first());
+    }
+
+    // A PNG or JPEG file dropped onto the picture is a hand pick for the shown channel, by
+    // the dialog's path: the picture, the count line, the choices file. Other files, several
+    // files and pictures that cannot be read are refused as the dialog's pick refuses them.
+    void dropOntoThePicture() {
+        QVERIFY(!DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.bmp"))}));
+        QVERIFY(!DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.png")),
+                                       QUrl::fromLocalFile(Path("picked.jpeg"))}));
+        QVERIFY(!DropFiles(Picture(), {QUrl(QStringLiteral("https://example.org/a.png"))}));
+        QVERIFY(!T().ChanelList[0].HasPicon);
+
+        QVERIFY(DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.jpeg"))}));
+        QTRY_VERIFY(T().ChanelList[0].HasPicon);
+        QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
+        QCOMPARE(T().ChanelList[0].How.Rule, PiconRule::Hand);
+        QCOMPARE(T().PiconFoundCount, 1);
+        QVERIFY(!Picture()->pixmap().isNull());
+        QCOMPARE(Picture()->toolTip(), QStringLiteral("вручную\n") + Path("picked.jpeg"));
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 1 из 3, каналов без пикона 2. Номер канала 1"));
+        QFile choices(Path("picon-choices.txt"));
+        QVERIFY(choices.open(QIODevice::ReadOnly));
+        QVERIFY(choices.readAll().contains("picked.jpeg"));
+
+        QString message;
+        AnswerMessageBox(&message);
+        QVERIFY(DropFiles(Picture(), {QUrl::fromLocalFile(Path("broken.jpg"))}));
+        QTRY_VERIFY(!message.isEmpty());
+        QVERIFY2(message.contains(Path("broken.jpg")), qPrintable(message));
+        QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
+    }
+};
+
+}  // namespace picon::test
+
+QTEST_MAIN(picon::test::HandPickTest)
+#include "hand_pick_test.moc"
