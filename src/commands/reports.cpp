@@ -104,7 +104,13 @@ std::string PiconHowText(const TPiconHow& how) {
             text = "проход " + std::to_string(static_cast<int>(how.Rule)) + ", Spark";
             break;
         case PiconRule::Name:
-            text = how.WithoutQuality ? "по имени без качества" : "по имени";
+            text = "по имени";
+            if (how.WithoutTimeShift) {
+                text +=
+                    how.WithoutQuality ? " без сдвига времени и качества" : " без сдвига времени";
+            } else if (how.WithoutQuality) {
+                text += " без качества";
+            }
             text += how.Style == NameStyle::Ascii ? ", латиница" : ", UTF-8";
             break;
         case PiconRule::Hand:

@@ -33,6 +33,16 @@ int32_t FindByName(const NameKeys& keys, const NameIndex& index, std::string_vie
     return j >= 0 ? j : index.Find(keys.AsciiKey(name));
 }
 
+// The picon named by `name` without its trailing quality word, noted in `how`; or -1.
+int32_t FindWithoutQuality(const NameKeys& keys, const NameIndex& index, std::string_view name,
+                           TPiconHow& how) {
+    const std::string shorter = WithoutQualityWord(name);
+    if (shorter.empty()) return -1;
+    const int32_t found = FindByName(keys, index, shorter);
+    how.WithoutQuality = found >= 0;
+    return found;
+}
+
 }  // namespace
 
 void NamePass(ParseTables& tables) {
@@ -57,10 +67,15 @@ void NamePass(ParseTables& tables) {
         if (c.HasPicon) continue;
         TPiconHow how{PiconRule::Name};
         int32_t found = FindByName(keys, index, c.Name);
+        if (found < 0) found = FindWithoutQuality(keys, index, c.Name, how);
         if (found < 0) {
-            const std::string shorter = WithoutQualityWord(c.Name);
-            if (!shorter.empty()) found = FindByName(keys, index, shorter);
-            how.WithoutQuality = found >= 0;
+            // A time-shifted copy of a channel shows the channel's own picon.
+            const std::string unshifted = WithoutTimeShift(c.Name);
+            if (!unshifted.empty()) {
+                found = FindByName(keys, index, unshifted);
+                if (found < 0) found = FindWithoutQuality(keys, index, unshifted, how);
+                how.WithoutTimeShift = found >= 0;
+            }
         }
         if (found < 0) continue;
         how.Style = asciiStyle[static_cast<size_t>(found)] ? NameStyle::Ascii : NameStyle::Utf8;

@@ -14,19 +14,24 @@ namespace picon {
 namespace {
 
 // The readings picon packs use where ICU's Any-Latin gives a scholarly one (ж as z, щ as s)
-// or only one of several in use.
+// or only one of several in use. The last readings of й, е, з, ю and я are the loose ones
+// some packs write ("detski", "premier", "illusion", "kluch", "multilandia"): as the index
+// tries the readings in order and only those some file starts with, a loose reading serves
+// only a name no closer reading matches.
 const std::vector<CyrillicReading> kCyrillicReadings = {
-    {U'й', {"j", "y", "i"}},
+    {U'й', {"j", "y", "i", ""}},
     {U'х', {"h", "kh", "x"}},
     {U'ц', {"c", "ts", "tz"}},
     {U'ы', {"y", "i"}},
     {U'щ', {"sch", "shch"}},
     {U'ё', {"e", "yo", "jo"}},
+    {U'е', {"e", "ie"}},
     {U'ж', {"zh", "j"}},
+    {U'з', {"z", "s"}},
     {U'ч', {"ch"}},
     {U'ш', {"sh"}},
-    {U'ю', {"yu", "ju", "iu"}},
-    {U'я', {"ya", "ja", "ia"}},
+    {U'ю', {"yu", "ju", "iu", "u"}},
+    {U'я', {"ya", "ja", "ia", "a"}},
     {U'ъ', {""}},
     {U'ь', {""}},
     {U'э', {"e"}},
@@ -212,6 +217,25 @@ std::string WithoutQualityWord(std::string_view name) {
     }
     if (word != "hd" && word != "sd" && word != "uhd" && word != "fhd" && word != "4k") return {};
     size_t rest = start;
+    while (rest > 0 && isBlank(name[rest - 1])) --rest;
+    size_t begin = 0;
+    while (begin < rest && isBlank(name[begin])) ++begin;
+    return std::string(name.substr(begin, rest - begin));
+}
+
+std::string WithoutTimeShift(std::string_view name) {
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t end = name.size();
+    while (end > 0 && isBlank(name[end - 1])) --end;
+    if (end == 0 || name[end - 1] != ')') return {};
+    size_t i = end - 1;
+    size_t digits = 0;
+    while (i > 0 && isDigit(name[i - 1])) --i, ++digits;
+    if (digits == 0 || digits > 2 || i < 2) return {};
+    if (name[i - 1] != '+' && name[i - 1] != '-') return {};
+    if (name[i - 2] != '(') return {};
+    size_t rest = i - 2;
     while (rest > 0 && isBlank(name[rest - 1])) --rest;
     size_t begin = 0;
     while (begin < rest && isBlank(name[begin])) ++begin;

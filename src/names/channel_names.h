@@ -36,6 +36,12 @@ using AsciiPieces = std::vector<std::vector<std::string>>;
 // blank), trimmed; empty when the name ends in no such word or is nothing else.
 std::string WithoutQualityWord(std::string_view name);
 
+// The name without a trailing time-shift mark in parentheses ("Первый канал (+2)",
+// "Россия 1 (-1)": one or two digits after the sign), trimmed; empty when the name ends in no
+// such mark or is nothing else. A bare "+1" is left alone: in "Tiny Pop+1" it is part of the
+// name of a channel of its own.
+std::string WithoutTimeShift(std::string_view name);
+
 // Makes the keys. Holds ICU's transliterator and remembers how it read each character, so
 // one maker serves a whole parse; not for use by two threads at once.
 class NameKeys {

@@ -46,6 +46,7 @@ struct TPiconHow {
     bool Shared = false;                 // the picon was handed out to another channel first
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
     bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
+    bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
 };
 
 // One channel of tv_prog.xml.

@@ -215,6 +215,10 @@ TEST(PiconHowText, EveryRuleHasItsShortText) {
         {{PiconRule::Name, false, NameStyle::Ascii}, "по имени, латиница"},
         {{PiconRule::Name, false, NameStyle::Utf8}, "по имени, UTF-8"},
         {{PiconRule::Name, true, NameStyle::Ascii, true}, "по имени без качества, латиница, общий"},
+        {{PiconRule::Name, false, NameStyle::Ascii, false, true},
+         "по имени без сдвига времени, латиница"},
+        {{PiconRule::Name, false, NameStyle::Utf8, true, true},
+         "по имени без сдвига времени и качества, UTF-8"},
         {{PiconRule::Hand}, "вручную"},
         {{PiconRule::Removed}, "убран вручную"},
     };

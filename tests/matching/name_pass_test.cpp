@@ -41,6 +41,8 @@ constexpr TPiconHow kAscii{PiconRule::Name, false, NameStyle::Ascii};
 constexpr TPiconHow kUtf8{PiconRule::Name, false, NameStyle::Utf8};
 constexpr TPiconHow kAsciiShorter{PiconRule::Name, false, NameStyle::Ascii, true};
 constexpr TPiconHow kUtf8Shorter{PiconRule::Name, false, NameStyle::Utf8, true};
+constexpr TPiconHow kAsciiUnshifted{PiconRule::Name, false, NameStyle::Ascii, false, true};
+constexpr TPiconHow kAsciiUnshiftedShorter{PiconRule::Name, false, NameStyle::Ascii, true, true};
 constexpr TPiconHow kNone{};
 
 TPiconHow Shared(TPiconHow how) {
@@ -102,6 +104,47 @@ std::vector<NameCase> Cases() {
          {"Télé", "ЁЛКА"},
          {"te\xCC\x81le\xCC\x81.png", "\xD0\xB5\xCC\x88лка.png"},
          {{"te\xCC\x81le\xCC\x81.png", kUtf8, ""}, {"\xD0\xB5\xCC\x88лка.png", kUtf8, ""}}},
+        {"LooseReadingsOfRussianLetters",
+         {"Мультиландия", "Ключ", "ЗВЕЗДА Плюс", "Детский", "Премьер", "Иллюзион"},
+         {"multilandia.png", "kluch.png", "zvezdaplus.png", "detski.png", "premier.png",
+          "illusion.png"},
+         {{"multilandia.png", kAscii, ""},
+          {"kluch.png", kAscii, ""},
+          {"zvezdaplus.png", kAscii, ""},
+          {"detski.png", kAscii, ""},
+          {"premier.png", kAscii, ""},
+          {"illusion.png", kAscii, ""}}},
+        // A loose reading serves only where no closer one names a file.
+        {"CloserReadingFirst",
+         {"Детский", "Семья"},
+         {"detski.png", "detskiy.png", "semja.png", "sema.png"},
+         {{"detskiy.png", kAscii, ""}, {"semja.png", kAscii, ""}}},
+        {"TimeShiftMarkDroppedOnlyWhenTheFullNameHasNoPicon",
+         {"Первый канал (+0)", "Россия 1 (+2)", "МАТЧ! (-1)", "НТВ (+4)", "Дом кино HD (+2)",
+          "Карусель (+3)"},
+         {"perviykanal.png", "rossiya1.png", "match.png", "ntv.png", "ntv4.png", "domkino.png",
+          "karusel3.png"},
+         {{"perviykanal.png", kAsciiUnshifted, ""},
+          {"rossiya1.png", kAsciiUnshifted, ""},
+          {"match.png", kAsciiUnshifted, ""},
+          {"ntv.png", kAsciiUnshifted, ""},
+          {"domkino.png", kAsciiUnshiftedShorter, ""},
+          {"", kNone, ""}}},
+        // Words a picon name adds or leaves out, and a bare "+1", are not readings: these
+        // channels have picons of their own, or none, never the picon beside them.
+        {"AddedOrMissingWordsNeverMatch",
+         {"Tiny Pop+1", "ЖАРА", "Телеканал Звезда", "Дикая охота", "Известия", "Радио Шансон",
+          "НСТВ", "Карусель 1"},
+         {"tinypop.png", "zharatv.png", "zvezda.png", "dikayaokhotahd.png", "izvestiatv.png",
+          "shanson.png", "nst.png", "karusel.png"},
+         {{"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""},
+          {"", kNone, ""}}},
         {"OfTwoFilesWithOneKeyTheFirstListed",
          {"Arte"},
          {"arte.jpg", "ARTE.png"},
@@ -128,6 +171,7 @@ TEST_P(NamePassCase, GivesThePiconsOfTheName) {
         EXPECT_EQ(got.How.Rule, want.how.Rule);
         EXPECT_EQ(got.How.Shared, want.how.Shared);
         EXPECT_EQ(got.How.WithoutQuality, want.how.WithoutQuality);
+        EXPECT_EQ(got.How.WithoutTimeShift, want.how.WithoutTimeShift);
         if (want.how.Rule == PiconRule::Name) {
             EXPECT_EQ(got.How.Style, want.how.Style);
         }

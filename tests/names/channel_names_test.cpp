@@ -53,6 +53,13 @@ TEST(NameKeys, AsciiStyleReadsEveryCommonSpelling) {
         {"Живи", "zhivi", {"jivi"}},
         {"Эхо", "eho", {"ekho"}},
         {"Чё", "che", {"chyo", "chjo"}},
+        // The loose readings some packs write: ю as u, я as a, й as nothing, е as ie, з as s.
+        {"Мультиландия", "multilandiya", {"multilandia"}},
+        {"Ключ", "klyuch", {"kluch"}},
+        {"ЗВЕЗДА Плюс", "zvezdaplyus", {"zvezdaplus"}},
+        {"Детский", "detskij", {"detski"}},
+        {"Премьер", "premer", {"premier"}},
+        {"Иллюзион", "illyuzion", {"illusion"}},
         // Ukrainian letters ICU reads well, and those the packs write their own way.
         {"Їжак і Ґава", "yizhakigava", {"jizhakigava", "ijakigava"}},
     };
@@ -122,6 +129,33 @@ TEST(WithoutQualityWord, OnlyATrailingQualityWordGoes) {
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(WithoutQualityWord(c.name), c.without) << c.name;
+}
+
+TEST(WithoutTimeShift, OnlyATrailingMarkInParenthesesGoes) {
+    struct Case {
+        std::string name;
+        std::string without;
+    };
+    const std::vector<Case> cases = {
+        {"Первый канал (+0)", "Первый канал"},
+        {"Россия 1 (+2)", "Россия 1"},
+        {"МАТЧ! (+4)", "МАТЧ!"},
+        {"НТВ (-1)", "НТВ"},
+        {"Карусель(+3) ", "Карусель"},
+        {"Дом кино HD (+2)", "Дом кино HD"},
+        {"Пятница (+10)", "Пятница"},
+        // A bare sign is part of the name; so is a mark that is not at the end.
+        {"Tiny Pop+1", ""},
+        {"Film4 +1", ""},
+        {"ТНТ (+2) HD", ""},
+        {"Канал (+)", ""},
+        {"Канал (+123)", ""},
+        {"Канал (2)", ""},
+        {"Канал +2)", ""},
+        {"(+2)", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutTimeShift(c.name), c.without) << c.name;
 }
 
 TEST(NameIndex, FindsAnyReadingAndTheFirstOfEqualKeys) {
