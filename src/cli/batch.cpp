@@ -36,7 +36,8 @@ struct BatchOptions {
     bool exportPicons = false;
     std::optional<std::string> sheet;
     bool sheetEmbed = false;
-    std::optional<std::string> matches;  // "-" for standard output
+    std::optional<std::string> matches;      // "-" for standard output
+    std::optional<std::string> suggestions;  // "-" for standard output
     bool useChoices = true;
     bool help = false;
 };
@@ -55,7 +56,8 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
             }
         }
         const bool takesValue = word == "--dir" || word == "--priority" || word == "--report" ||
-                                word == "--sheet" || word == "--matches" || word == "--background";
+                                word == "--sheet" || word == "--matches" ||
+                                word == "--background" || word == "--suggestions";
         if (inlineValue && !takesValue) {
             return "option " + std::string(word) + " takes no value";
         }
@@ -87,6 +89,9 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         } else if (word == "--matches") {
             if (value.empty()) return "option --matches needs a file name or -";
             options.matches = value;
+        } else if (word == "--suggestions") {
+            if (value.empty()) return "option --suggestions needs a file name or -";
+            options.suggestions = value;
         } else if (word == "--keep-size") {
             options.keepSize = true;
         } else if (word == "--keep-aspect") {
@@ -107,6 +112,10 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
         } else {
             return "unknown argument \"" + args[i] + "\"";
         }
+    }
+    // Two lists on one stream would be one file no spreadsheet reads.
+    if (options.matches == "-" && options.suggestions == "-") {
+        return "options --matches and --suggestions cannot both write to stdout";
     }
     if (options.sheetEmbed && !options.sheet) return "option --sheet-embed needs --sheet FILE";
     // Proportions are kept in bringing a picture to 204 x 126, which --keep-size does not do.
@@ -140,7 +149,8 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 
 std::string BatchUsage() {
     return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
-           "                             [--report N]... [--matches FILE] [--no-choices]\n"
+           "                             [--report N]... [--matches FILE] [--suggestions FILE]\n"
+           "                             [--no-choices]\n"
            "                             [--export] [--sheet FILE [--sheet-embed]]\n"
            "                             [--keep-aspect] [--background auto|white|black]\n"
            "\n"
@@ -156,6 +166,10 @@ std::string BatchUsage() {
            "  --matches FILE   write every channel, how it got its picon and the picon as CSV\n"
            "                   into FILE (replaced whole), or onto stdout after the reports\n"
            "                   when FILE is -\n"
+           "  --suggestions FILE\n"
+           "                   write the picons of SNP_Picon/ offered for the channels left\n"
+           "                   without a picon, up to three each, as CSV into FILE, or onto\n"
+           "                   stdout when FILE is -\n"
            "  --no-choices     leave the picons picked by hand (picon-choices.txt) unapplied\n"
            "  --export         write the picons of the matched channels into to_Korvex/\n"
            "                   and print the export summary\n"
@@ -225,19 +239,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
 
-    if (options.matches) {
-        const std::string csv = MatchesCsv(tables);
-        if (*options.matches == "-") {
+    for (const auto& [file, csv] :
+         {std::pair(options.matches, options.matches ? MatchesCsv(tables) : std::string()),
+          std::pair(options.suggestions,
+                    options.suggestions ? SuggestionsCsv(tables) : std::string())}) {
+        if (!file) continue;
+        if (*file == "-") {
             out << csv;
-        } else {
-            try {
-                WriteFileReplacing(*options.matches,
-                                   {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
-            } catch (const std::exception& e) {
-                out.flush();
-                PrintText(err, e.what());
-                return kExitFailed;
-            }
+            continue;
+        }
+        try {
+            WriteFileReplacing(*file, {reinterpret_cast<const uint8_t*>(csv.data()), csv.size()});
+        } catch (const std::exception& e) {
+            out.flush();
+            PrintText(err, e.what());
+            return kExitFailed;
         }
     }
 

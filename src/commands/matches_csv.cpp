@@ -1,5 +1,8 @@
 #include "commands/matches_csv.h"
 
+#include <charconv>
+#include <span>
+
 #include "picons/picon_names.h"
 
 namespace picon {
@@ -17,6 +20,23 @@ void AppendField(std::string& out, std::string_view field) {
         out += ch;
     }
     out += '"';
+}
+
+void AppendRecord(std::string& out, std::span<const std::string> fields) {
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) out += ',';
+        first = false;
+        AppendField(out, field);
+    }
+    out += "\r\n";
+}
+
+// Three decimals with a dot, whatever the locale says.
+std::string ScoreText(double score) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, score, std::chars_format::fixed, 3);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace
@@ -72,13 +92,31 @@ std::string MatchesCsv(const ParseTables& tables) {
             c.PiconFile,
             tp ? BuildSparkPiconName(c, *tp) : std::string(),
         };
-        bool first = true;
-        for (const std::string& field : fields) {
-            if (!first) out += ',';
-            first = false;
-            AppendField(out, field);
+        AppendRecord(out, fields);
+    }
+    return out;
+}
+
+std::string SuggestionsCsv(const ParseTables& tables) {
+    std::string out = "\xEF\xBB\xBF";
+    out += kSuggestionsHeader;
+    out += "\r\n";
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const TChanel& c = tables.ChanelList[i];
+        if (c.How.Rule != PiconRule::None) continue;
+        for (size_t rank = 0; rank < c.Suggestions.size(); ++rank) {
+            const TNameSuggestion& s = c.Suggestions[rank];
+            const std::string_view file(s.FileName);
+            const std::string fields[] = {
+                std::to_string(i + 1),
+                c.Name,
+                std::to_string(rank + 1),
+                std::string(file.starts_with(tables.BaseDir) ? file.substr(tables.BaseDir.size())
+                                                             : file),
+                ScoreText(s.Score),
+            };
+            AppendRecord(out, fields);
         }
-        out += "\r\n";
     }
     return out;
 }

@@ -20,4 +20,10 @@ std::string_view PiconHowCode(const TPiconHow& how);
 // The whole file, byte order mark first.
 std::string MatchesCsv(const ParseTables& tables);
 
+// The suggestions list, in the same form: for every channel left without a picon, one row per
+// picon of SNP_Picon/ offered for it, best first. The number is the channel's in the matches
+// list, the rank 1 to 3, the picon relative to the working folder, the score 0..1 with a dot.
+inline constexpr std::string_view kSuggestionsHeader = "number,name,rank,picon,score";
+std::string SuggestionsCsv(const ParseTables& tables);
+
 }  // namespace picon

@@ -77,6 +77,9 @@ void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines)
     for (const TChanel& c : t.ChanelList) {
         std::string line = c.Provider + " " + c.Name + ": " + PiconHowText(c.How);
         if (!c.PiconFile.empty()) line += " — " + FileNameOf(c.PiconFile);
+        if (c.How.Rule == PiconRule::None && !c.Suggestions.empty()) {
+            line += ", предложение — " + FileNameOf(c.Suggestions.front().FileName);
+        }
         lines.push_back(std::move(line));
     }
     if (t.SkippedChoices.empty()) return;

@@ -1,5 +1,6 @@
 #include "matching/name_pass.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,6 +44,147 @@ int32_t FindWithoutQuality(const NameKeys& keys, const NameIndex& index, std::st
     return found;
 }
 
+// A word of a channel's name with its readings and what it is to the suggestions.
+struct Word {
+    AsciiPieces pieces;
+    std::string reading;  // the first
+    NameWordClass kind;
+};
+
+std::string FirstReading(const AsciiPieces& pieces) {
+    const std::vector<std::string> first = AllReadings(pieces, 1);
+    return first.empty() ? std::string() : first.front();
+}
+
+// The names the suggestions try for a channel: the whole name, then without the filler words,
+// with numbers as digits, without region words, each with the changes before it.
+std::vector<AsciiPieces> NameForms(const std::vector<Word>& words) {
+    bool fillers = false, numbers = false, regions = false;
+    for (const Word& w : words) {
+        fillers = fillers || w.kind.kind == NameWordKind::Filler;
+        numbers = numbers || w.kind.kind == NameWordKind::Number;
+        regions = regions || w.kind.kind == NameWordKind::Region;
+    }
+    std::vector<AsciiPieces> forms;
+    auto add = [&](bool dropFillers, bool digits, bool dropRegions) {
+        AsciiPieces pieces;
+        for (const Word& w : words) {
+            if (dropFillers && w.kind.kind == NameWordKind::Filler) continue;
+            if (dropRegions && w.kind.kind == NameWordKind::Region) continue;
+            if (digits && w.kind.kind == NameWordKind::Number) {
+                AppendPieces(pieces, {{std::string(w.kind.digits)}});
+            } else {
+                AppendPieces(pieces, w.pieces);
+            }
+        }
+        if (!pieces.empty()) forms.push_back(std::move(pieces));
+    };
+    add(false, false, false);
+    if (fillers) add(true, false, false);
+    if (numbers) {
+        add(false, true, false);
+        if (fillers) add(true, true, false);
+    }
+    if (regions) {
+        add(true, false, true);
+        if (numbers) add(true, true, true);
+    }
+    return forms;
+}
+
+// Finds the suggestions of the channels the pass left without a picon.
+class Suggester {
+public:
+    Suggester(const NameKeys& keys, const NameIndex& index, std::vector<std::string> readings,
+              const std::vector<bool>& asciiStyle)
+        : keys_(keys),
+          index_(index),
+          readings_(std::move(readings)),
+          shorter_(ShorterForms(asciiStyle)) {}
+
+    std::vector<std::pair<int32_t, double>> Suggest(std::string_view name) const {
+        std::vector<Word> words;
+        for (const std::string& text : NameWords(name)) {
+            Word w;
+            w.pieces = keys_.AsciiKey(text);
+            w.reading = FirstReading(w.pieces);
+            if (w.reading.empty()) continue;
+            w.kind = ClassifyNameWord(w.reading);
+            words.push_back(std::move(w));
+        }
+        std::vector<std::pair<int32_t, double>> found;
+        if (words.empty()) return found;
+        std::string whole;
+        for (const Word& w : words) whole += w.reading;
+        auto offer = [&](int32_t picon, double score) {
+            for (auto& [p, s] : found) {
+                if (p == picon) {
+                    s = std::max(s, score);
+                    return;
+                }
+            }
+            found.emplace_back(picon, score);
+        };
+        // A picon that one form of the name names, whole or without words its own name adds,
+        // ranks above every picon that is only spelt alike: half the score, and the other half
+        // for the share of the two whole names that the form is.
+        const std::vector<AsciiPieces> forms = NameForms(words);
+        for (const AsciiPieces& form : forms) {
+            const double shared = 2.0 * static_cast<double>(FirstReading(form).size());
+            for (const NameIndex* index : {&index_, &shorter_}) {
+                for (int32_t picon : index->FindAll(form, kMost)) {
+                    const double both = static_cast<double>(
+                        whole.size() + readings_[static_cast<size_t>(picon)].size());
+                    offer(picon, 0.5 + 0.5 * std::min(1.0, shared / both));
+                }
+            }
+        }
+        // Spelt alike: the keys that begin as the name does, the whole one or without fillers.
+        for (size_t f = 0; f < forms.size() && f < 2; ++f) {
+            const std::string reading = FirstReading(forms[f]);
+            for (const auto& [key, picon] : index_.Near(reading, kNearMost)) {
+                const double closeness = Closeness(reading, key);
+                if (closeness >= kSpeltAlike) offer(picon, 0.5 * closeness);
+            }
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (found.size() > kMost) found.resize(kMost);
+        return found;
+    }
+
+    static constexpr size_t kMost = 3;
+
+private:
+    // More keys than this beginning like the name say nothing of it.
+    static constexpr size_t kNearMost = 32;
+    // Two readings closer than this are spelt alike.
+    static constexpr double kSpeltAlike = 0.6;
+
+    // The ASCII reading of each file named in UTF-8 style, and every key without the words
+    // picon names add.
+    NameIndex ShorterForms(const std::vector<bool>& asciiStyle) const {
+        std::vector<std::string> forms;
+        std::vector<int32_t> picons;
+        for (size_t i = 0; i < readings_.size(); ++i) {
+            if (!asciiStyle[i] && !readings_[i].empty()) {
+                forms.push_back(readings_[i]);
+                picons.push_back(static_cast<int32_t>(i));
+            }
+            for (std::string& form : WithoutAddedWords(readings_[i])) {
+                forms.push_back(std::move(form));
+                picons.push_back(static_cast<int32_t>(i));
+            }
+        }
+        return NameIndex(std::move(forms), std::move(picons));
+    }
+
+    const NameKeys& keys_;
+    const NameIndex& index_;
+    std::vector<std::string> readings_;  // of each picon, its key in ASCII style
+    NameIndex shorter_;                  // the keys without the words picon names add
+};
+
 }  // namespace
 
 void NamePass(ParseTables& tables) {
@@ -57,6 +199,11 @@ void NamePass(ParseTables& tables) {
     for (const TNamePicon& p : picons) {
         fileKeys.push_back(keys.FileKey(NamePiconStem(LeafName(p.FileName))));
         asciiStyle.push_back(IsAsciiStyle(fileKeys.back()));
+    }
+    // What the suggestions compare names with: the ASCII reading of each file's key.
+    std::vector<std::string> readings = fileKeys;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        if (!asciiStyle[i]) readings[i] = FirstReading(keys.AsciiKey(readings[i]));
     }
     const NameIndex index(std::move(fileKeys));
 
@@ -95,6 +242,17 @@ void NamePass(ParseTables& tables) {
         c.How = how;
         picon.Used = true;
         earlier.push_back(static_cast<int32_t>(i));
+    }
+
+    const Suggester suggester(keys, index, std::move(readings), asciiStyle);
+    for (TChanel& c : tables.ChanelList) {
+        c.Suggestions.clear();
+        if (c.HasPicon || c.How.Rule != PiconRule::None) continue;
+        const std::string unshifted = WithoutTimeShift(c.Name);
+        for (const auto& [picon, score] :
+             suggester.Suggest(unshifted.empty() ? c.Name : unshifted)) {
+            c.Suggestions.push_back({picons[static_cast<size_t>(picon)].FileName, score});
+        }
     }
 }
 

@@ -242,6 +242,128 @@ std::string WithoutTimeShift(std::string_view name) {
     return std::string(name.substr(begin, rest - begin));
 }
 
+namespace {
+
+// The words picon names add to a channel's name or leave out of it, in their first ASCII
+// reading: ТВ reads as tv, Телеканал as telekanal, Радио as radio.
+constexpr std::string_view kFillerWords[] = {"tv", "telekanal", "kanal", "channel", "radio",
+                                             "hd", "sd",        "uhd",   "fhd",     "4k"};
+// Regions a package adds to the name of a national channel's regional copy.
+constexpr std::string_view kRegionWords[] = {"moskva", "spb",    "peterburg",     "sibir", "ural",
+                                             "evropa", "europe", "international", "int"};
+// Numbers written as words, cardinal and ordinal, Russian and English.
+struct NumberWord {
+    std::string_view word;
+    std::string_view digits;
+};
+constexpr NumberWord kNumberWords[] = {
+    {"odin", "1"},    {"odna", "1"},       {"pervyj", "1"},  {"pervaya", "1"}, {"one", "1"},
+    {"first", "1"},   {"dva", "2"},        {"dve", "2"},     {"vtoroj", "2"},  {"vtoraya", "2"},
+    {"two", "2"},     {"tri", "3"},        {"tretij", "3"},  {"tretya", "3"},  {"three", "3"},
+    {"chetyre", "4"}, {"chetvertyj", "4"}, {"four", "4"},    {"pyat", "5"},    {"pyatyj", "5"},
+    {"five", "5"},    {"shest", "6"},      {"shestoj", "6"}, {"six", "6"},     {"sem", "7"},
+    {"sedmoj", "7"},  {"seven", "7"},      {"vosem", "8"},   {"vosmoj", "8"},  {"eight", "8"},
+    {"devyat", "9"},  {"devyatyj", "9"},   {"nine", "9"},    {"desyat", "10"}, {"desyatyj", "10"},
+    {"ten", "10"},
+};
+
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+NameWordClass ClassifyNameWord(std::string_view reading) {
+    for (std::string_view w : kFillerWords) {
+        if (reading == w) return {NameWordKind::Filler, {}};
+    }
+    for (std::string_view w : kRegionWords) {
+        if (reading == w) return {NameWordKind::Region, {}};
+    }
+    for (const NumberWord& n : kNumberWords) {
+        if (reading == n.word) return {NameWordKind::Number, n.digits};
+    }
+    return {};
+}
+
+std::vector<std::string> NameWords(std::string_view name) {
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+    };
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || IsAsciiKeyChar(LowerAscii(c))) {
+            word += c;
+        } else {
+            flush();
+            if (c == '+' || c == '&' || c == '*') words.emplace_back(1, c);
+        }
+    }
+    flush();
+    return words;
+}
+
+std::vector<std::string> WithoutAddedWords(std::string_view key) {
+    std::vector<std::string> forms;
+    std::string_view rest = key;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const std::span<const std::string_view> list :
+             {std::span<const std::string_view>(kFillerWords),
+              std::span<const std::string_view>(kRegionWords)}) {
+            for (std::string_view w : list) {
+                if (rest.size() > w.size() && EndsWith(rest, w)) {
+                    rest.remove_suffix(w.size());
+                    changed = true;
+                } else if (rest.size() > w.size() && StartsWith(rest, w)) {
+                    rest.remove_prefix(w.size());
+                    changed = true;
+                }
+                if (changed) break;
+            }
+            if (changed) break;
+        }
+        if (changed) forms.emplace_back(rest);
+    }
+    return forms;
+}
+
+double Closeness(std::string_view a, std::string_view b) {
+    const size_t longer = std::max(a.size(), b.size());
+    if (longer == 0) return 1;
+    // One row of the edit-distance table at a time.
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] =
+                std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return 1.0 - static_cast<double>(row[b.size()]) / static_cast<double>(longer);
+}
+
+void AppendPieces(AsciiPieces& pieces, const AsciiPieces& more) {
+    for (const std::vector<std::string>& piece : more) {
+        if (piece.size() == 1) {
+            AppendFixed(pieces, piece.front());
+        } else {
+            pieces.push_back(piece);
+        }
+    }
+}
+
 std::vector<std::string> AllReadings(const AsciiPieces& pieces, size_t limit) {
     std::vector<std::string> readings{std::string()};
     for (const std::vector<std::string>& piece : pieces) {
@@ -262,6 +384,14 @@ NameIndex::NameIndex(std::vector<std::string> keys) {
     for (size_t i = 0; i < keys.size(); ++i) {
         // A file whose name gives no key matches no channel.
         if (!keys[i].empty()) entries_.emplace_back(std::move(keys[i]), static_cast<int32_t>(i));
+    }
+    std::sort(entries_.begin(), entries_.end());
+}
+
+NameIndex::NameIndex(std::vector<std::string> keys, const std::vector<int32_t>& picons) {
+    entries_.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (!keys[i].empty()) entries_.emplace_back(std::move(keys[i]), picons[i]);
     }
     std::sort(entries_.begin(), entries_.end());
 }
@@ -313,6 +443,60 @@ int32_t NameIndex::Search(const AsciiPieces& pieces, size_t piece, std::string& 
 int32_t NameIndex::Find(const AsciiPieces& pieces) const {
     std::string prefix;
     return Search(pieces, 0, prefix, {0, entries_.size()});
+}
+
+void NameIndex::SearchAll(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range,
+                          size_t limit, std::vector<int32_t>& found) const {
+    if (piece == pieces.size()) {
+        if (prefix.empty()) return;
+        for (size_t e = range.first; e < range.second && entries_[e].first == prefix; ++e) {
+            if (found.size() == limit) return;
+            const int32_t picon = entries_[e].second;
+            if (std::find(found.begin(), found.end(), picon) == found.end()) found.push_back(picon);
+        }
+        return;
+    }
+    const size_t kept = prefix.size();
+    for (const std::string& choice : pieces[piece]) {
+        if (found.size() == limit) break;
+        prefix += choice;
+        const Range narrowed = Narrow(range, prefix);
+        if (narrowed.first != narrowed.second) {
+            SearchAll(pieces, piece + 1, prefix, narrowed, limit, found);
+        }
+        prefix.resize(kept);
+    }
+}
+
+std::vector<int32_t> NameIndex::FindAll(const AsciiPieces& pieces, size_t limit) const {
+    std::vector<int32_t> found;
+    std::string prefix;
+    SearchAll(pieces, 0, prefix, {0, entries_.size()}, limit, found);
+    return found;
+}
+
+std::vector<std::pair<std::string_view, int32_t>> NameIndex::Near(std::string_view reading,
+                                                                  size_t most) const {
+    // A handful of keys is enough to choose among; a shorter beginning shared by no more than
+    // `most` keys still says something of the name.
+    constexpr size_t kHandful = 8;
+    auto size = [](Range r) { return r.second - r.first; };
+    std::vector<Range> ranges;  // ranges[k]: the keys that start with k + 1 characters of it
+    Range range{0, entries_.size()};
+    for (size_t length = 1; length <= reading.size(); ++length) {
+        range = Narrow(range, reading.substr(0, length));
+        if (size(range) == 0) break;
+        ranges.push_back(range);
+    }
+    std::vector<std::pair<std::string_view, int32_t>> near;
+    if (ranges.size() < 2) return near;
+    size_t k = ranges.size() - 1;
+    while (k > 1 && size(ranges[k]) < kHandful && size(ranges[k - 1]) <= most) --k;
+    if (size(ranges[k]) > most) return near;
+    for (size_t e = ranges[k].first; e < ranges[k].second; ++e) {
+        near.emplace_back(entries_[e].first, entries_[e].second);
+    }
+    return near;
 }
 
 }  // namespace picon

@@ -42,6 +42,32 @@ std::string WithoutQualityWord(std::string_view name);
 // name of a channel of its own.
 std::string WithoutTimeShift(std::string_view name);
 
+// What a word of a channel's name is to the suggestions, judged by its first ASCII reading:
+// words picon names add or leave out (TV, Телеканал, Канал, Radio, HD...), a number written
+// as a word (the digits it stands for), a region (Москва, Сибирь, International...).
+enum class NameWordKind : uint8_t { Plain, Filler, Number, Region };
+struct NameWordClass {
+    NameWordKind kind = NameWordKind::Plain;
+    std::string_view digits;  // with Number
+};
+NameWordClass ClassifyNameWord(std::string_view reading);
+
+// The words of a name for the suggestions: runs of letters and digits (any byte beyond ASCII
+// counts as a letter), with "+", "&" and "*" words of their own, as the ASCII style reads them.
+std::vector<std::string> NameWords(std::string_view name);
+
+// The shorter forms of an ASCII key that picon names make by adding a filler or a region word
+// at either end ("zharatv" -> zhara, "telekanalzvezda" -> zvezda, "karuselint" -> karusel),
+// each step once, the shortest last; never the empty form.
+std::vector<std::string> WithoutAddedWords(std::string_view key);
+
+// How close two readings are: 1 less their edit distance (insertions, deletions, changes of
+// one character) over the longer one's length; 1 for two empty ones.
+double Closeness(std::string_view a, std::string_view b);
+
+// `more` appended to `pieces`, a fixed text joining the fixed text before it.
+void AppendPieces(AsciiPieces& pieces, const AsciiPieces& more);
+
 // Makes the keys. Holds ICU's transliterator and remembers how it read each character, so
 // one maker serves a whole parse; not for use by two threads at once.
 class NameKeys {
@@ -72,15 +98,27 @@ class NameIndex {
 public:
     // keys[i] is the key of picon i; of several picons with one key the first counts.
     explicit NameIndex(std::vector<std::string> keys);
+    // keys[i] is a key of picon picons[i]; a picon may have several.
+    NameIndex(std::vector<std::string> keys, const std::vector<int32_t>& picons);
 
     // The picon whose key is `key`, or -1.
     int32_t Find(std::string_view key) const;
     // The picon whose key is one reading of `pieces`, trying the choices in order, or -1.
     int32_t Find(const AsciiPieces& pieces) const;
+    // Every picon whose key is one reading of `pieces`, in the order of the readings; at most
+    // `limit`, each once.
+    std::vector<int32_t> FindAll(const AsciiPieces& pieces, size_t limit) const;
+    // The picons whose keys share the longest beginning with `reading`, two characters at
+    // least, widened to a shorter beginning while they are fewer than a handful; none when more
+    // than `most` share it. Each with its key, in key order.
+    std::vector<std::pair<std::string_view, int32_t>> Near(std::string_view reading,
+                                                           size_t most) const;
 
 private:
     using Range = std::pair<size_t, size_t>;
     int32_t Search(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range) const;
+    void SearchAll(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range,
+                   size_t limit, std::vector<int32_t>& found) const;
     Range Narrow(Range range, std::string_view prefix) const;
 
     std::vector<std::pair<std::string, int32_t>> entries_;  // sorted by key, then picon

@@ -49,6 +49,13 @@ struct TPiconHow {
     bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
 };
 
+// A picon of SNP_Picon/ whose name is close to a channel's that has none: offered to the user
+// to confirm, never given by itself.
+struct TNameSuggestion {
+    std::string FileName;  // full path
+    double Score = 0;      // 0..1, higher is closer
+};
+
 // One channel of tv_prog.xml.
 struct TChanel {
     uint8_t SatKey = 0;  // low 8 bits of the channel's sat_key
@@ -61,6 +68,9 @@ struct TChanel {
     bool IsDuplicate = false;
     std::string DuplicateNote;
     TPiconHow How;  // set with HasPicon by every rule that gives or takes a picon
+    // Up to three, best first, for a channel the rules left without a picon; read only while
+    // it still has none (How.Rule is None).
+    std::vector<TNameSuggestion> Suggestions;
 };
 
 // One picon file named in the E2 scheme.

@@ -14,6 +14,7 @@
 #include "commands/matches_csv.h"
 #include "commands/parse_command.h"
 #include "export/jpeg_codec.h"
+#include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
@@ -159,6 +160,9 @@ TEST(RunBatch, BadUsageShowsTheUsageOnStderrAndExitsTwo) {
         {"--sheet-embed=yes", "--sheet", "x.html"},
         {"--matches"},
         {"--matches", ""},
+        {"--suggestions"},
+        {"--suggestions", ""},
+        {"--matches", "-", "--suggestions=-"},
         {"--background"},
         {"--background", "grey"},
         {"--background", "White"},
@@ -551,6 +555,47 @@ TEST_F(BatchExportTest, MatchesFileThatCannotBeWrittenFailsNamingIt) {
     // The run stops before the export.
     EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
     EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+}
+
+// The picons of SNP_Picon/ offered for the channels left without one: in a file or on stdout,
+// as CSV a spreadsheet reads back, and the first of them in report 5.
+TEST_F(BatchExportTest, SuggestionsGoIntoTheFileOrOntoStdout) {
+    for (const char* file : {"bezpikonatv.png", "poteryannyjhd.png", "poteryannyj1.png"}) {
+        test::WriteFile(dir_ / "SNP_Picon" / file, "not read");
+    }
+    const fs::path file = dir_ / "suggestions.csv";
+    const BatchRun toFile =
+        Batch({"--dir", dir_.string(), "--suggestions", file.string(), "--report", "5"});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    const Lines lines = SplitLines(toFile.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "ProvC Без пикона: без пикона, предложение — bezpikonatv.png"),
+              lines.end())
+        << toFile.out;
+    const std::string csv = ReadText(file);
+    ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    std::vector<std::vector<std::string>> records;
+    ASSERT_TRUE(test::ReadCsv(std::string_view(csv).substr(3), records)) << csv;
+    const std::string snp = std::string("SNP_Picon") + test::kSeparator;
+    ASSERT_EQ(records.size(), 4u) << csv;
+    EXPECT_EQ(records[0], (std::vector<std::string>{"number", "name", "rank", "picon", "score"}));
+    EXPECT_EQ(records[1],
+              (std::vector<std::string>{"4", "Без пикона", "1", snp + "bezpikonatv.png", "0.950"}));
+    EXPECT_EQ(records[2][0], "5");
+    EXPECT_EQ(records[2][2], "1");
+    EXPECT_EQ(records[2][3], snp + "poteryannyjhd.png");
+    EXPECT_EQ(records[3][2], "2");
+    EXPECT_EQ(records[3][3], snp + "poteryannyj1.png");
+    for (size_t i = 1; i < records.size(); ++i) {
+        const double score = std::stod(records[i][4]);
+        EXPECT_GT(score, 0);
+        EXPECT_LE(score, 1);
+        EXPECT_EQ(records[i][4].size(), 5u) << records[i][4];
+    }
+
+    const BatchRun toStdout = Batch({"--dir", dir_.string(), "--suggestions", "-"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, std::string(test::kSmallCountLine) + "\n" + csv);
 }
 
 TEST(RunBatch, Report5NamesTheRuleOfEveryChannel) {

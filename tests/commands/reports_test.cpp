@@ -248,6 +248,17 @@ TEST(ShowReport, Report5IsOneLinePerChannelThenTheSkippedChoices) {
     EXPECT_EQ(ShowReport(t, 5), withSkipped);
 }
 
+TEST(ShowReport, Report5NamesTheFirstSuggestionOfAChannelWithoutPicon) {
+    ParseTables t = SmallParse();
+    TChanel& without = t.ChanelList[3];
+    without.Suggestions = {{"/w/SNP_Picon/zharatv.png", 0.9}, {"/w/SNP_Picon/zhara.png", 0.8}};
+    ASSERT_GT(ShowReport(t, 5).size(), 4u);
+    EXPECT_EQ(ShowReport(t, 5)[4], "ProvC Без пикона: без пикона, предложение — zharatv.png");
+    // Once a picon is taken away by hand, nothing is offered in its place.
+    without.How = {PiconRule::Removed};
+    EXPECT_EQ(ShowReport(t, 5)[4], "ProvC Без пикона: убран вручную");
+}
+
 // Without SNP_Picon/ the reports are as they always were; with it, report 0 counts its
 // picons and report 1 lists those no channel took.
 TEST(ShowReport, NameFolderJoinsReports0And1OnlyWhenItExists) {

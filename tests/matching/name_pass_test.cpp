@@ -216,5 +216,86 @@ TEST(NamePass, AChannelWithoutTransponderIsFoundByName) {
     EXPECT_EQ(t.ChanelList[0].PiconFile, kSnp + "arte.png");
 }
 
+struct SuggestionCase {
+    std::string channel;
+    std::vector<std::string> files;
+    std::vector<std::string> suggested;  // best first
+};
+
+// Words a picon name adds or leaves out, numbers as words, regions and names spelt alike make
+// suggestions, best first: a picon one form of the name names ranks above one only spelt alike,
+// and of those the one that shares more of the name.
+TEST(NamePass, SuggestsCloseNamesBestFirst) {
+    const std::vector<SuggestionCase> cases = {
+        {"ЖАРА", {"zharatv.png", "zhar.png", "other.png"}, {"zharatv.png", "zhar.png"}},
+        {"Известия", {"izvestiatv.png"}, {"izvestiatv.png"}},
+        {"Дикая охота", {"dikayaokhotahd.png"}, {"dikayaokhotahd.png"}},
+        {"Телеканал Звезда",
+         {"radiozvezda.png", "zvezda.png", "zvezda1.png"},
+         {"zvezda.png", "radiozvezda.png", "zvezda1.png"}},
+        {"Радио Шансон", {"shanson.png", "shansontv.png"}, {"shanson.png", "shansontv.png"}},
+        {"Восьмой канал", {"8kanal.png"}, {"8kanal.png"}},
+        {"Channel One", {"channel1.png"}, {"channel1.png"}},
+        {"Россия 24 Сибирь",
+         {"rossiya24.png", "rossiya24hd.png"},
+         {"rossiya24.png", "rossiya24hd.png"}},
+        {"Карусель International", {"karuselint.png"}, {"karuselint.png"}},
+        {"Жара (+2)", {"zharatv.png"}, {"zharatv.png"}},
+        {"жара", {"жара тв.png"}, {"жара тв.png"}},
+        // Spelt alike: a letter more or less, or other letters for one sound.
+        {"Приморье 24", {"primorskiy.png", "primorye24.png"}, {"primorye24.png", "primorskiy.png"}},
+        {"НСТВ", {"nst.png"}, {"nst.png"}},
+        {"Бокс ТВ", {"boxtv.png"}, {"boxtv.png"}},
+        // No more than three; of equal scores the first in the folder.
+        {"Спорт",
+         {"sportradio.png", "sporttv.png", "sporthd.png", "sport1.png"},
+         {"sporttv.png", "sporthd.png", "sportradio.png"}},
+        // Nothing alike.
+        {"Ловля", {"rybalka.png", "okhota.png"}, {}},
+        {"Tiny Pop+1", {"tinypop.png"}, {}},
+    };
+    for (const SuggestionCase& c : cases) {
+        SCOPED_TRACE(c.channel);
+        ParseTables t;
+        t.TpList = AstraTps();
+        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
+        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
+        NamePass(t);
+        const TChanel& got = t.ChanelList[0];
+        EXPECT_FALSE(got.HasPicon);
+        std::vector<std::string> suggested;
+        double last = 1;
+        for (const TNameSuggestion& s : got.Suggestions) {
+            suggested.push_back(s.FileName.substr(kSnp.size()));
+            EXPECT_GT(s.Score, 0);
+            EXPECT_LE(s.Score, last);
+            last = s.Score;
+        }
+        EXPECT_EQ(suggested, c.suggested);
+    }
+}
+
+TEST(NamePass, SuggestsOnlyForChannelsLeftWithoutPicon) {
+    ParseTables t;
+    t.TpList = AstraTps();
+    t.ChanelList = {Channel(kSat, kTpV, 1, "Жара"), Channel(kSat, kTpV, 2, "Жара ТВ"),
+                    Channel(kSat, kTpV, 3, "Жара"), Channel(kSat, kTpV, 4, "Жара")};
+    t.ChanelList[2].HasPicon = true;
+    t.ChanelList[2].PiconFile = "/w/E2_Picon/a.png";
+    t.ChanelList[2].How = {PiconRule::Pass1};
+    t.ChanelList[3].How = {PiconRule::Removed};
+    t.NamePiconList = {NamePicon("zharatv.png")};
+    NamePass(t);
+    ASSERT_EQ(t.ChanelList[0].Suggestions.size(), 1u);
+    EXPECT_EQ(t.ChanelList[0].Suggestions[0].FileName, kSnp + "zharatv.png");
+    EXPECT_TRUE(t.ChanelList[1].HasPicon);
+    EXPECT_TRUE(t.ChanelList[1].Suggestions.empty());
+    EXPECT_TRUE(t.ChanelList[2].Suggestions.empty());
+    EXPECT_TRUE(t.ChanelList[3].Suggestions.empty());
+    // Suggestions give nothing by themselves.
+    EXPECT_FALSE(t.ChanelList[0].HasPicon);
+    EXPECT_FALSE(t.NamePiconList[0].Used && t.ChanelList[1].PiconFile.empty());
+}
+
 }  // namespace
 }  // namespace picon
