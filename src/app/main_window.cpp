@@ -20,6 +20,7 @@
 
 #include "app/command_worker.h"
 #include "app/core_paths.h"
+#include "app/hover_hint.h"
 #include "app/overview_page.h"
 #include "app/pictures.h"
 #include "app/program_icon.h"
@@ -36,6 +37,7 @@ namespace picon {
 
 namespace {
 
+constexpr int kSettingsPage = 0;
 constexpr int kPiconPage = 2;
 constexpr int kParsePage = 1;
 constexpr int kOverviewPage = 3;
@@ -62,6 +64,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     for (const std::string_view label : kBackgroundLabels) ui_->ComboBox3->addItem(Q(label));
     SetUpFonts();
     SetUpFrame();
+    SetUpHints();
     SetUpMenus();
     ConnectControls();
     StartWorker();
@@ -118,6 +121,19 @@ void TfPiconConverter::SetUpFrame() {
     statusPanel_->setObjectName(QStringLiteral("SBPanel0"));
     statusPanel_->setTextFormat(Qt::PlainText);
     ui_->SB->addWidget(statusPanel_, 1);
+}
+
+void TfPiconConverter::SetUpHints() {
+    // Shown on hovering, as tooltips are, but kept out of the controls' own tooltip, which
+    // the form leaves empty.
+    ShowHintOnHover(ui_->SpE1,
+                    QStringLiteral("Нижняя граница погрешности частоты транспондера, МГц "
+                                   "(от −3 до 0).\nПоиск пиконов её не учитывает: частоты "
+                                   "сравниваются точно."));
+    ShowHintOnHover(ui_->SpE2,
+                    QStringLiteral("Верхняя граница погрешности частоты транспондера, МГц "
+                                   "(от 0 до 3).\nПоиск пиконов её не учитывает: частоты "
+                                   "сравниваются точно."));
 }
 
 void TfPiconConverter::SetUpMenus() {
@@ -202,6 +218,7 @@ void TfPiconConverter::StartWorker() {
     connect(worker_, &CommandWorker::ParseDone, this, [this](const QString& error) {
         SetBusy(false);
         RefreshOverviewWindow();  // an open overview window shows the new parse
+        ShowMissingLists();       // the user may have put the lists there meanwhile
         if (!error.isEmpty()) ErrorBox(error);
     });
     connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
@@ -283,6 +300,14 @@ void TfPiconConverter::ShowWorkingFolder() {
     ui_->E_BaseDir->setText(folder);
     ui_->E_BaseDir->setToolTip(folder);  // the whole path, however long
     ui_->E_BaseDir->setCursorPosition(0);
+    ShowMissingLists();
+}
+
+void TfPiconConverter::ShowMissingLists() {
+    std::string paths;
+    const std::string text = MissingListsText(tables_.BaseDir, &paths);
+    ui_->FolderLists->setText(Q(text));
+    ui_->FolderLists->setToolTip(Q(paths));
 }
 
 void TfPiconConverter::ChooseWorkingFolder() {
@@ -366,6 +391,7 @@ void TfPiconConverter::PControlChange(int index) {
         Message(kNotParsedMessage);
         return;
     }
+    if (index == kSettingsPage) ShowMissingLists();
     if (index == kPiconPage) ShowChanel(StepMode::Show);
     if (index == kOverviewPage) {
         overview_->Open(OverviewLook());

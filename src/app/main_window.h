@@ -67,6 +67,7 @@ private:
     void SetUpFonts();
     void SetCaptionFonts();
     void SetUpFrame();
+    void SetUpHints();
     void SetUpMenus();
     void ConnectControls();
     void StartWorker();
@@ -90,6 +91,8 @@ private:
     void CopyPiconName();
     void ChooseWorkingFolder();
     void ShowWorkingFolder();
+    // The folder row's word on the receiver's lists the working folder lacks.
+    void ShowMissingLists();
     void ShowChanel(StepMode mode);
     void ShowChannelAt(int32_t index);
     void OpenChannel(int32_t index);

@@ -21,6 +21,25 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
     return text;
 }
 
+std::string MissingListsText(const std::string& baseDir, std::string* paths) {
+    const std::string sub =
+        std::string("from_Korvex") + static_cast<char>(fs::path::preferred_separator);
+    std::string missing;
+    if (paths) paths->clear();
+    for (const char* list : {"tv_prog.xml", "sat.xml"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(PathFromText(baseDir + sub + list), ec)) continue;
+        if (!missing.empty()) missing += " и ";
+        // Named as the user finds it below the folder the row shows.
+        missing += std::string("from_Korvex/") + list;
+        if (paths) {
+            if (!paths->empty()) *paths += '\n';
+            *paths += baseDir + sub + list;
+        }
+    }
+    return missing.empty() ? std::string() : "В папке нет " + missing;
+}
+
 std::string CurrentFolder() {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);

@@ -24,6 +24,12 @@ std::string WorkingFolder(const std::optional<std::string>& dir);
 std::string CurrentFolder();
 std::error_code EnterFolder(const std::string& folder);
 
+// What the settings page's folder row says about a working folder without the receiver's
+// lists: which of from_Korvex/tv_prog.xml and from_Korvex/sat.xml it lacks ("В папке нет
+// from_Korvex/sat.xml"); empty when both are there. `paths` gets the missing files' whole
+// paths, one a line.
+std::string MissingListsText(const std::string& baseDir, std::string* paths = nullptr);
+
 // Makes `folder` the working folder of `tables` as a new start would: every table and shared
 // variable back to its start value, nothing parsed. Returns the status text naming the folder.
 std::string RebaseWorkingFolder(ParseTables& tables, const std::string& folder);
