@@ -2,7 +2,9 @@
 # runs in, a GoogleTest suite and a Qt Test suite of the window.
 
 # Every test runs under a fixed locale; window tests need no display.
-set(PICON_TEST_ENV "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
+# The record of what each export wrote goes into the build tree, not the user's home.
+set(PICON_TEST_ENV
+    "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
 set(PICON_FIXTURES ${PROJECT_SOURCE_DIR}/tests/fixtures)
 
 include(GoogleTest)

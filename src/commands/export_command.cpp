@@ -45,6 +45,50 @@ std::string ExportSummary(const ExportResult& result) {
                 std::to_string(result.lightOnBlack.size()) + ".";
         for (const std::string& path : result.lightOnBlack) text += "\n" + path;
     }
+    if (!result.withoutTransponder.empty()) {
+        text += "\nНе экспортированы каналы, транспондера которых нет в \"sat.xml\": " +
+                std::to_string(result.withoutTransponder.size()) + ".";
+        for (const std::string& name : result.withoutTransponder) text += "\n" + name;
+    }
+    // Said only when they explain something the user did or must look at: channels that
+    // share one file are as old as the export, and a folder without them says nothing new.
+    if (!result.conflicts.empty() || result.sharedHand) {
+        text += "\nКаналов с общим файлом на ресивере: " + std::to_string(result.sharingChannels) +
+                ", файлов у них: " + std::to_string(result.sharedFiles) + ".";
+    }
+    if (!result.conflicts.empty()) {
+        text += "\nКаналы с общим файлом получили разные пиконы: " +
+                std::to_string(result.conflicts.size()) + ".";
+        for (const ExportResult::Conflict& conflict : result.conflicts) {
+            text += "\n" + conflict.file + ": записан " + conflict.written + "; не записаны: ";
+            for (size_t i = 0; i < conflict.others.size(); ++i) {
+                text += (i == 0 ? "" : "; ") + conflict.others[i];
+            }
+        }
+    }
+    if (!result.removed.empty()) {
+        text += "\nУдалены файлы прошлых экспортов, для которых больше нет пикона: " +
+                std::to_string(result.removed.size()) + ".";
+        for (const std::string& name : result.removed) text += "\n" + name;
+    }
+    if (!result.notRemoved.empty()) {
+        text += "\nНе удалось удалить файлы прошлых экспортов: " +
+                std::to_string(result.notRemoved.size()) + ".";
+        for (const ExportFailure& file : result.notRemoved) {
+            text += "\n" + file.path + ": " + file.reason;
+        }
+    }
+    if (!result.foreign.empty()) {
+        text += "\nОставлены файлы, записанные не этой программой: " +
+                std::to_string(result.foreign.size()) + ".";
+        for (const std::string& name : result.foreign) text += "\n" + name;
+    }
+    if (!result.recordFailure.empty()) {
+        text +=
+            "\nНе удалось сохранить список записанных файлов, следующий экспорт не удалит "
+            "устаревшие: " +
+            result.recordFailure;
+    }
     return text;
 }
 

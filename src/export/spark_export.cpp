@@ -13,8 +13,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "export/export_record.h"
 #include "export/spark_picture.h"
 #include "fileio/path_text.h"
+#include "fileio/state_folder.h"
 #include "fileio/whole_file.h"
 #include "picons/picon_names.h"
 
@@ -27,10 +29,13 @@ namespace fs = std::filesystem;
 struct Candidate {
     size_t channel;  // index in ChanelList, for the order of the failure list
     std::string source;
+    bool hand = false;  // picked by hand
 };
 
-// One file of to_Korvex/ and the channels whose picon goes there, in table order.
+// One file of to_Korvex/ and the channels whose picon goes there: in table order, but those
+// picked by hand last, so that they are tried first.
 struct Target {
+    std::string name;
     std::string path;
     std::vector<Candidate> candidates;
 };
@@ -44,11 +49,13 @@ struct Outcome {
     bool written = false;
     std::vector<NumberedFailure> failures;
     std::optional<size_t> lightOnBlack;  // the candidate whose light logo went on black
+    size_t winner = 0;                   // the candidate written, counted from the last
+    RecordedFile file;                   // what was written
 };
 
 // The latest channel whose picon converts decides the file, as if each channel in turn had
-// overwritten it; the earlier ones are still converted so that a damaged picon is reported
-// whatever channel it belongs to.
+// overwritten it, a picon picked by hand before any other; the earlier ones are still
+// converted so that a damaged picon is reported whatever channel it belongs to.
 Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPictureMaker& maker) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
@@ -57,6 +64,8 @@ Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPicture
             if (!outcome.written) {
                 WriteFileReplacing(target.path, bytes);
                 outcome.written = true;
+                outcome.file = RecordOf(bytes);
+                outcome.winner = static_cast<size_t>(it - target.candidates.rbegin());
                 if (maker.LightOnBlack()) {
                     outcome.lightOnBlack = static_cast<size_t>(it - target.candidates.rbegin());
                 }
@@ -76,6 +85,74 @@ int ThreadCount(const ExportOptions& options, size_t jobs) {
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
 
+// Counts the files several channels share and names those whose channels carry different
+// picons, with the one written.
+void DescribeSharedFiles(const std::vector<Target>& targets, const std::vector<Outcome>& outcomes,
+                         ExportResult& result) {
+    for (size_t t = 0; t < targets.size(); ++t) {
+        const std::vector<Candidate>& candidates = targets[t].candidates;
+        if (candidates.size() < 2) continue;
+        ++result.sharedFiles;
+        result.sharingChannels += static_cast<int>(candidates.size());
+        if (std::any_of(candidates.begin(), candidates.end(),
+                        [](const Candidate& c) { return c.hand; })) {
+            result.sharedHand = true;
+        }
+        if (t >= outcomes.size() || !outcomes[t].written) continue;
+        const std::string& written = candidates[candidates.size() - 1 - outcomes[t].winner].source;
+        ExportResult::Conflict conflict{targets[t].name, written, {}};
+        for (const Candidate& c : candidates) {
+            if (c.source != written && std::find(conflict.others.begin(), conflict.others.end(),
+                                                 c.source) == conflict.others.end()) {
+                conflict.others.push_back(c.source);
+            }
+        }
+        if (!conflict.others.empty()) result.conflicts.push_back(std::move(conflict));
+    }
+}
+
+// After the pictures: the files of earlier exports this one no longer produces go, the user's
+// own stay and are named, and the record says what the folder now holds of the program's. A
+// cancelled export removes nothing: the files it did not reach are still wanted.
+void TidyAfterExport(const fs::path& folder, const std::string& recordPath,
+                     const std::vector<Target>& targets, const std::vector<Outcome>& outcomes,
+                     ExportResult& result) {
+    DescribeSharedFiles(targets, outcomes, result);
+    if (recordPath.empty()) return;
+    const ExportRecord old = ReadExportRecord(recordPath, folder);
+    ExportRecord record;
+    std::unordered_set<std::string> produced;
+    for (size_t t = 0; t < targets.size(); ++t) {
+        const std::string& name = targets[t].name;
+        produced.insert(name);
+        if (t < outcomes.size() && outcomes[t].written) {
+            record[name] = outcomes[t].file;
+        } else if (const auto earlier = old.find(name);
+                   earlier != old.end() &&
+                   StillAsWritten(folder / PathFromText(name), earlier->second)) {
+            record.insert(*earlier);  // a picon that failed now leaves its earlier file
+        }
+    }
+    if (result.cancelled) {
+        for (const auto& [name, file] : old) {
+            if (!record.contains(name) && StillAsWritten(folder / PathFromText(name), file))
+                record.emplace(name, file);
+        }
+    } else {
+        FolderTidying tidying = TidyOutputFolder(folder, produced, old);
+        result.removed = std::move(tidying.removed);
+        result.foreign = std::move(tidying.foreign);
+        for (auto& [name, reason] : tidying.notRemoved) {
+            result.notRemoved.push_back({PathText(folder / PathFromText(name)), reason});
+            record[name] = old.at(name);  // still there, still the program's
+        }
+    }
+    if (record.empty() && old.empty()) return;  // nothing written, nothing to remember
+    if (const std::error_code error = WriteExportRecord(recordPath, folder, record)) {
+        result.recordFailure = recordPath + ": " + error.message();
+    }
+}
+
 }  // namespace
 
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
@@ -89,20 +166,37 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         const TChanel& channel = tables.ChanelList[i];
         if (!channel.HasPicon) continue;
         const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
-        if (tp < 0) continue;  // without a transponder there is no Spark name
+        if (tp < 0) {  // without a transponder there is no Spark name
+            result.withoutTransponder.push_back(channel.Name);
+            continue;
+        }
         // The extension decides what is a picon; the file's content, how it is read.
         if (PictureFormatOf(channel.PiconFile) == PictureFormat::Other) {
             result.unsupported.push_back({channel.PiconFile, LowerExtension(channel.PiconFile)});
             continue;
         }
-        const std::string path =
-            PathText(folder / BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]));
-        auto [it, added] = targetIndex.try_emplace(path, targets.size());
-        if (added) targets.push_back({path, {}});
-        targets[it->second].candidates.push_back({i, channel.PiconFile});
+        std::string name = BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]);
+        auto [it, added] = targetIndex.try_emplace(name, targets.size());
+        if (added) targets.push_back({name, PathText(folder / name), {}});
+        targets[it->second].candidates.push_back(
+            {i, channel.PiconFile, channel.How.Rule == PiconRule::Hand});
+    }
+    for (Target& target : targets) {
+        std::stable_partition(target.candidates.begin(), target.candidates.end(),
+                              [](const Candidate& c) { return !c.hand; });
     }
     result.total = static_cast<int>(targets.size());
-    if (targets.empty()) return result;
+
+    const std::string recordPath = ExportRecordPath(
+        options.stateFolder.empty() ? ProgramStateFolder() : options.stateFolder, folder);
+    std::error_code folderError;
+    if (targets.empty()) {
+        // Nothing to write, but what earlier exports wrote goes all the same.
+        if (fs::is_directory(folder, folderError)) {
+            TidyAfterExport(folder, recordPath, targets, {}, result);
+        }
+        return result;
+    }
 
     std::error_code error;
     fs::create_directories(folder, error);
@@ -114,6 +208,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         result.failures.push_back({PathText(folder), error.message()});
         return result;
     }
+    RemoveLeftoverTemporaries(folder);
 
     std::vector<Outcome> outcomes(targets.size());
     std::atomic<size_t> next{0};
@@ -200,6 +295,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         if (onBlackListed.insert(candidate->source).second)
             result.lightOnBlack.push_back(candidate->source);
     }
+    TidyAfterExport(folder, recordPath, targets, outcomes, result);
     std::stable_sort(
         failures.begin(), failures.end(),
         [](const NumberedFailure& a, const NumberedFailure& b) { return a.channel < b.channel; });
@@ -214,7 +310,8 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
 
 bool ExportSucceeded(const ExportResult& result) {
     return !result.cancelled && !result.folderFailed && result.failures.empty() &&
-           result.unsupported.empty() && result.written == result.total;
+           result.unsupported.empty() && result.notRemoved.empty() &&
+           result.written == result.total;
 }
 
 }  // namespace picon

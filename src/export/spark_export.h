@@ -13,6 +13,9 @@ namespace picon {
 struct ExportOptions {
     PictureLook look;  // how every picon becomes the receiver's picture
     int threads = 1;   // encoders run in parallel; 0 sizes the pool from the cores allowed
+    // Where the record of the files written is kept (see export_record.h); empty: the
+    // program's state folder.
+    std::string stateFolder;
 };
 
 struct ExportFailure {
@@ -28,6 +31,26 @@ struct ExportResult {
     std::vector<ExportFailure> failures;     // pictures skipped, each with its reason
     std::vector<ExportFailure> unsupported;  // picons neither PNG nor JPEG, not exported
     std::vector<std::string> lightOnBlack;   // picons written on black, invisible on white
+    // Channels with a picon but no transponder in sat.xml, hence no Spark name: not exported.
+    std::vector<std::string> withoutTransponder;
+    // Files of to_Korvex/ an earlier export wrote and this one no longer produces: removed, or
+    // listed with the reason they could not be. Files the program did not write stay, listed.
+    std::vector<std::string> removed;
+    std::vector<ExportFailure> notRemoved;
+    std::vector<std::string> foreign;
+    std::string recordFailure;  // the record could not be kept: its path and the reason
+    // Channels whose Spark name another channel has too share one file on the receiver.
+    int sharingChannels = 0;  // channels of such files
+    int sharedFiles = 0;
+    bool sharedHand = false;  // one of those files holds a picon picked by hand
+    // Shared files whose channels carry different picons: the one written (a hand pick first,
+    // else the latest channel's) and the others.
+    struct Conflict {
+        std::string file;  // the Spark name
+        std::string written;
+        std::vector<std::string> others;
+    };
+    std::vector<Conflict> conflicts;
 };
 
 // Called on the calling thread after each file; returning false cancels the export (what
@@ -39,7 +62,8 @@ using ExportProgressFn = std::function<bool(int done, int total)>;
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress = {});
 
-// True when every file was written and nothing was skipped or cancelled.
+// True when every file was written, nothing was skipped or cancelled, and no file of an
+// earlier export was left behind.
 bool ExportSucceeded(const ExportResult& result);
 
 }  // namespace picon

@@ -208,25 +208,46 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes) {
+namespace {
+
+// The temporary name beside the target: "." + the target's name + "." + a number + ".tmp". A
+// long name is shortened in it (at a character's start), so that a target whose name the file
+// system takes never fails for the temporary name's sake.
+std::string TemporaryName(const std::string& path, size_t nameStart, uint64_t number) {
+    constexpr size_t kLongestKept = 200;
+    size_t nameEnd = path.size();
+    if (nameEnd - nameStart > kLongestKept) {
+        nameEnd = nameStart + kLongestKept;
+        while (nameEnd > nameStart && (static_cast<unsigned char>(path[nameEnd]) & 0xC0) == 0x80)
+            --nameEnd;
+    }
+    std::string temporary;
+    temporary.reserve(nameEnd + 26);
+    temporary.append(path, 0, nameStart).append(1, '.');
+    temporary.append(path, nameStart, nameEnd - nameStart);
+    temporary.append(1, '.').append(std::to_string(number)).append(".tmp");
+    return temporary;
+}
+
+}  // namespace
+
+std::error_code TryWriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
+                                      WriteMode mode) {
     // A name of our own next to the target, so the rename stays within one file system and
     // concurrent writers never share a temporary file.
     static std::atomic<uint64_t> counter{std::random_device{}()};
-    auto fail = [&path](int error) -> PiconError {
-        return PiconError("Cannot create file \"" + path + "\". " + SystemText(error));
-    };
+    const bool durable = mode == WriteMode::Durable;
 #ifdef _WIN32
     const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
-    std::string temporary;
-    temporary.reserve(path.size() + 26);
-    temporary.append(path, 0, nameStart).append(1, '.').append(path, nameStart);
-    temporary.append(1, '.').append(std::to_string(counter++)).append(".tmp");
+    const std::string temporary = TemporaryName(path, nameStart, counter++);
     const std::wstring wideTemporary = WidePath(temporary);
     const std::wstring wideTarget = WidePath(path);
 
     Handle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) throw fail(LastErrno(wideTemporary));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        return {LastErrno(wideTemporary), std::generic_category()};
+    }
     int error = 0;
     for (size_t done = 0; done < bytes.size();) {
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
@@ -237,25 +258,24 @@ void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes)
         }
         done += n;
     }
+    if (error == 0 && durable && !FlushFileBuffers(file.get())) error = ErrnoOf(GetLastError());
     if (!file.Close() && error == 0) error = ErrnoOf(GetLastError());
-    // Replaces the target in one step, as rename does on Linux.
-    if (error == 0 &&
-        !MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    // Replaces the target in one step, as rename does on Linux; written through to the disk
+    // when the file must survive a power cut.
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+    if (error == 0 && !MoveFileExW(wideTemporary.c_str(), wideTarget.c_str(), flags)) {
         error = LastErrno(wideTarget);
     }
     if (error != 0) {
         DeleteFileW(wideTemporary.c_str());
-        throw fail(error);
+        return {error, std::generic_category()};
     }
 #else
     const size_t nameStart = path.rfind('/') + 1;  // 0 without a folder
-    std::string temporary;
-    temporary.reserve(path.size() + 26);
-    temporary.append(path, 0, nameStart).append(1, '.').append(path, nameStart);
-    temporary.append(1, '.').append(std::to_string(counter++)).append(".tmp");
+    const std::string temporary = TemporaryName(path, nameStart, counter++);
 
     Descriptor file(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (file.fd() < 0) throw fail(errno);
+    if (file.fd() < 0) return {errno, std::generic_category()};
     int error = 0;
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
@@ -266,14 +286,31 @@ void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes)
         }
         done += static_cast<size_t>(n);
     }
+    // The content reaches the disk before the name does, so that a power cut leaves the old
+    // file or the new one, never an empty one under the target's name.
+    if (error == 0 && durable && ::fsync(file.fd()) != 0) error = errno;
     const int closeError = file.Close();
     if (error == 0) error = closeError;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        throw fail(error);
+        return {error, std::generic_category()};
+    }
+    if (durable) {
+        // The rename itself is kept by the folder; a file system that cannot flush a folder
+        // has kept the file all the same.
+        const std::string folder = nameStart == 0 ? std::string(".") : path.substr(0, nameStart);
+        const Descriptor directory(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (directory.fd() >= 0) ::fsync(directory.fd());
     }
 #endif
+    return {};
+}
+
+void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes) {
+    if (const std::error_code error = TryWriteFileReplacing(path, bytes, WriteMode::Fast)) {
+        throw PiconError("Cannot create file \"" + path + "\". " + SystemText(error.value()));
+    }
 }
 
 }  // namespace picon

@@ -25,6 +25,16 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // "Cannot create file \"<path>\". <reason>" and leaves no temporary file behind.
 void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
 
+// How far a replacing write goes before it counts as done: Fast leaves the flushing to the
+// system (pictures, made again by the next export); Durable flushes the file before the rename
+// and the folder after it, for the user's own work, which a power cut must not empty.
+enum class WriteMode : uint8_t { Fast, Durable };
+
+// WriteFileReplacing that gives the system's error instead of throwing; the target is then as
+// it was and no temporary file is left.
+std::error_code TryWriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes,
+                                      WriteMode mode);
+
 // The system's message for an error number, as std::generic_category words it.
 std::string SystemText(int error);
 

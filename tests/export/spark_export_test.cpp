@@ -108,7 +108,10 @@ TEST_F(SparkExport, CreatesTheFolderAndWritesEveryKindOfPicon) {
 
     const ExportResult result = RunSparkExport(tables, {});
     EXPECT_TRUE(ExportSucceeded(result));
-    EXPECT_EQ(ExportSummary(result), std::string(kSuccess) + "\nЗаписано файлов: 4 из 4.");
+    // The channel without transponder has no Spark name: it is named, not lost without a word.
+    EXPECT_EQ(ExportSummary(result), std::string(kSuccess) +
+                                         "\nЗаписано файлов: 4 из 4.\nНе экспортированы каналы, "
+                                         "транспондера которых нет в \"sat.xml\": 1.\n");
     EXPECT_EQ(OutputFiles().size(), 4u) << "no temporary file is left";
     for (int32_t sid : {1, 2, 3, 4}) {
         SCOPED_TRACE(sid);

@@ -111,6 +111,26 @@ TEST(WriteFileReplacing, CyrillicNamesAreWrittenAndReadByTheirText) {
     EXPECT_EQ(Entries(PathFromText(folder)), 1u);
 }
 
+// A name the file system takes is written whatever its length: the temporary name beside it
+// must not be the one that is too long. Both ways of writing replace the file alike.
+TEST(WriteFileReplacing, LongNamesAreWrittenInEitherMode) {
+    ScratchFolder dir;
+    for (size_t length : {239u, 240u, 255u}) {
+        for (WriteMode mode : {WriteMode::Fast, WriteMode::Durable}) {
+            SCOPED_TRACE(length);
+            // Two-byte letters, so that a shortened temporary name must not split one.
+            std::string name(length % 2, 'x');
+            for (size_t i = name.size(); i < length; i += 2) name += "д";
+            const std::string path = test::FolderText(dir.path()) + name;
+            ASSERT_FALSE(TryWriteFileReplacing(path, std::vector<uint8_t>{1, 2}, mode));
+            ASSERT_FALSE(TryWriteFileReplacing(path, std::vector<uint8_t>{3}, mode));
+            EXPECT_EQ(ReadWholeFile(path), std::vector<uint8_t>{3});
+            fs::remove(PathFromText(path));
+        }
+    }
+    EXPECT_EQ(Entries(dir.path()), 0u);
+}
+
 TEST(WriteFileReplacing, FailureNamesTheFileAndLeavesTheFolderAsItWas) {
     ScratchFolder dir;
     fs::create_directories(dir / "folder");
