@@ -149,10 +149,20 @@ void TfPiconConverter::SetUpMenus() {
     PM_Picon->setObjectName(QStringLiteral("PM_Picon"));
     N2 = PM_Picon->addAction(Q(kRemovePiconAction));
     N2->setObjectName(QStringLiteral("N2"));
+    N3 = PM_Picon->addAction(Q(kReturnAutomaticAction));
+    N3->setObjectName(QStringLiteral("N3"));
     ui_->IPicon->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui_->IPicon, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PM_Picon->popup(ui_->IPicon->mapToGlobal(pos)); });
+    connect(ui_->IPicon, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // Only a decision made by hand can be taken back.
+        const int32_t k = tables_.CurChanel;
+        const bool shown = k >= 0 && static_cast<size_t>(k) < tables_.ChanelList.size();
+        const PiconRule rule =
+            shown ? tables_.ChanelList[static_cast<size_t>(k)].How.Rule : PiconRule::None;
+        N3->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
+        PM_Picon->popup(ui_->IPicon->mapToGlobal(pos));
+    });
     connect(N2, &QAction::triggered, this, &TfPiconConverter::N2Click);
+    connect(N3, &QAction::triggered, this, &TfPiconConverter::ReturnAutomatic);
 }
 
 void TfPiconConverter::ConnectControls() {
@@ -274,6 +284,10 @@ void TfPiconConverter::SetUpOverview() {
         RemovePicon();  // tells the grid itself
     });
     connect(overview_, &OverviewPage::DropPicon, this, &TfPiconConverter::DropPicon);
+    connect(overview_, &OverviewPage::ReturnAutomatic, this, [this](int32_t channel) {
+        tables_.CurChanel = channel;
+        ReturnAutomatic();
+    });
 }
 
 TfPiconConverter::~TfPiconConverter() {
@@ -526,9 +540,21 @@ void TfPiconConverter::PickPiconFile(const std::string& path) {
     const int32_t k = tables_.CurChanel;
     if (!LoadPicture(path)) return;
     const std::string error = PickPiconByHand(tables_, path);
-    ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));
-    SetStatus(Q(BrowserStatusLine(tables_, tables_.CurChanel)));
+    ShowHandChoice(k);
     if (!error.empty()) ErrorBox(Q(error));
+}
+
+void TfPiconConverter::ShowHandChoice(int32_t k) {
+    const TChanel& channel = tables_.ChanelList[static_cast<size_t>(k)];
+    ui_->IPicon->clear();
+    if (!channel.PiconFile.empty()) LoadPicture(channel.PiconFile);
+    ui_->IPicon->setToolTip(Q(PiconToolTip(channel)));
+    // The decision went to every channel of the file on the receiver, and the line says so.
+    SetStatus(Q(HandChoiceStatus(tables_, k)));
+    if (overview_) {
+        for (size_t i : ChannelsSharingFile(tables_, k))
+            overview_->ChannelChanged(static_cast<int32_t>(i));
+    }
 }
 
 void TfPiconConverter::RemovePicon() {
@@ -539,10 +565,19 @@ void TfPiconConverter::RemovePicon() {
         Message(kNoChannelMessage);
         return;
     }
-    ui_->IPicon->clear();
-    ui_->IPicon->setToolTip(Q(PiconToolTip(tables_.ChanelList[static_cast<size_t>(k)])));
-    SetStatus(Q(BrowserStatusLine(tables_, k)));
-    if (overview_) overview_->ChannelChanged(k);
+    ShowHandChoice(k);
+    if (!error.empty()) ErrorBox(Q(error));
+}
+
+void TfPiconConverter::ReturnAutomatic() {
+    const int32_t k = tables_.CurChanel;
+    bool done = false;
+    const std::string error = ReturnAutomaticPicon(tables_, &done);
+    if (!done) {
+        Message(kNoChannelMessage);
+        return;
+    }
+    ShowHandChoice(k);
     if (!error.empty()) ErrorBox(Q(error));
 }
 

@@ -82,6 +82,9 @@ private:
     // A picture file dropped onto the picture box or a cell of the overview.
     void DropPicon(int32_t channel, const QString& path);
     void RemovePicon();
+    void ReturnAutomatic();
+    // The picon page, the status line and the overview after a hand decision on channel k.
+    void ShowHandChoice(int32_t k);
     void ExportPicons();
     ExportOptions ExportSettings() const;
     // The overview's pictures as the export would make them with the settings of now.
@@ -112,6 +115,7 @@ private:
     QAction* N1 = nullptr;
     QMenu* PM_Picon = nullptr;  // the picture box's menu
     QAction* N2 = nullptr;
+    QAction* N3 = nullptr;  // gives the channel back what the rules give
     QLabel* statusPanel_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     QThread workerThread_;

@@ -25,7 +25,7 @@ QString Q(std::string_view text) {
 
 OverviewGrid::OverviewGrid(const ParseTables& tables, OverviewModel* model, ThumbnailLoader* loader,
                            QListView* view, QObject* parent)
-    : QObject(parent), model_(model), loader_(loader), view_(view) {
+    : QObject(parent), model_(model), loader_(loader), view_(view), tables_(tables) {
     SetUpView(tables);
     BuildMenu();
 }
@@ -123,12 +123,16 @@ void OverviewGrid::BuildMenu() {
     pick_->setObjectName(QStringLiteral("OverviewPick"));
     remove_ = menu_->addAction(Q(kRemovePiconAction));
     remove_->setObjectName(QStringLiteral("OverviewRemove"));
+    automatic_ = menu_->addAction(Q(kReturnAutomaticAction));
+    automatic_->setObjectName(QStringLiteral("OverviewAutomatic"));
     connect(view_, &QWidget::customContextMenuRequested, this, &OverviewGrid::ShowMenu);
     const auto channel = [this] {
         return static_cast<int32_t>(menu_->property("channel").toInt());
     };
     connect(pick_, &QAction::triggered, this, [this, channel] { emit PickPicon(channel()); });
     connect(remove_, &QAction::triggered, this, [this, channel] { emit RemovePicon(channel()); });
+    connect(automatic_, &QAction::triggered, this,
+            [this, channel] { emit ReturnAutomatic(channel()); });
 }
 
 void OverviewGrid::ShowMenu(const QPoint& pos) {
@@ -137,6 +141,9 @@ void OverviewGrid::ShowMenu(const QPoint& pos) {
     if (channel < 0) return;
     view_->setCurrentIndex(index);
     remove_->setEnabled(!index.data(OverviewModel::PiconRole).toString().isEmpty());
+    // Only a decision made by hand can be taken back.
+    const PiconRule rule = tables_.ChanelList[static_cast<size_t>(channel)].How.Rule;
+    automatic_->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
     menu_->setProperty("channel", channel);
     menu_->popup(view_->viewport()->mapToGlobal(pos));
 }

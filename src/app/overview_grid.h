@@ -34,6 +34,7 @@ signals:
     void OpenChannel(int32_t channel);
     void PickPicon(int32_t channel);
     void RemovePicon(int32_t channel);
+    void ReturnAutomatic(int32_t channel);
     // A picture file was dropped onto the channel's cell.
     void DropPicon(int32_t channel, const QString& path);
 
@@ -55,6 +56,8 @@ private:
     QMenu* menu_ = nullptr;
     QAction* pick_ = nullptr;
     QAction* remove_ = nullptr;
+    QAction* automatic_ = nullptr;
+    const ParseTables& tables_;
 };
 
 }  // namespace picon

@@ -49,6 +49,7 @@ void OverviewPage::AddView(const OverviewControls& controls) {
     connect(grid, &OverviewGrid::PickPicon, this, &OverviewPage::PickPicon);
     connect(grid, &OverviewGrid::RemovePicon, this, &OverviewPage::RemovePicon);
     connect(grid, &OverviewGrid::DropPicon, this, &OverviewPage::DropPicon);
+    connect(grid, &OverviewGrid::ReturnAutomatic, this, &OverviewPage::ReturnAutomatic);
     grids_.push_back(grid);
 
     connect(controls.filter, &QComboBox::currentIndexChanged, this,

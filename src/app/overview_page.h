@@ -60,6 +60,7 @@ signals:
     void PickPicon(int32_t channel);
     void RemovePicon(int32_t channel);
     void DropPicon(int32_t channel, const QString& path);
+    void ReturnAutomatic(int32_t channel);
 
 private:
     // Shows the shared model in a view, its commands reaching the page's signals.

@@ -1,12 +1,17 @@
 #include "choices/choices_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "fileio/folder_listing.h"
+#include "fileio/folder_lock.h"
 #include "fileio/whole_file.h"
 #include "import/text_convert.h"
+#include "picons/picon_names.h"
 
 namespace picon {
 
@@ -115,54 +120,138 @@ fs::path Utf8Path(std::string_view text) {
 
 bool IsComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
+// A field of the user's file as a message quotes it: a damaged line may hold anything, and a
+// field of megabytes must not fill the report. Cut at a character's start.
+std::string Quoted(std::string_view text) {
+    constexpr size_t kLongest = 80;
+    if (text.size() <= kLongest) return std::string(text);
+    size_t end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "…";
+}
+
+// Why the file could not be read or written, in the user's words.
+std::string Reason(const std::error_code& error) {
+    if (error.category() == std::generic_category()) {
+        switch (error.value()) {
+            case ENOENT:
+                return "нет такого файла или папки";
+            case EACCES:
+            case EPERM:
+                return "нет доступа";
+            case EISDIR:
+                return "это папка, а не файл";
+            case EINVAL:
+                return "это не обычный файл";
+            case ENOTDIR:
+                return "в пути файл вместо папки";
+            case ENOSPC:
+                return "нет места на диске";
+            case EFBIG:
+                return "файл слишком велик";
+            case EROFS:
+                return "диск только для чтения";
+            case ENAMETOOLONG:
+                return "слишком длинное имя";
+            case EIO:
+                return "ошибка ввода-вывода";
+            default:
+                break;
+        }
+    }
+    return error.message();
+}
+
 // A damaged line is quoted as it stands, and the window and the batch command print these
 // messages as text: every byte that is no UTF-8 character shows as U+FFFD.
 std::string LineMessage(const std::string& file, size_t number, const std::string& problem) {
     return DecodeUtf8(file + ", строка " + std::to_string(number) + ": " + problem);
 }
 
-// The file's lines; none when it does not exist. Throws PiconError when it cannot be read.
-std::optional<std::vector<std::string>> ReadChoices(const std::string& file) {
+// The file's lines; none when it does not exist; the system's error when it cannot be read.
+// Only a regular file is read: a pipe of that name would never end.
+std::error_code ReadChoices(const std::string& file,
+                            std::optional<std::vector<std::string>>& lines) {
     std::string text;
-    const std::error_code error = TryReadWholeFile(file, text);
-    if (error == std::errc::no_such_file_or_directory) return std::nullopt;
-    if (error) throw PiconError(file + ": не удалось прочитать: " + error.message());
-    return SplitLines(text);
+    const std::error_code error = TryReadRegularFile(file, text);
+    if (error == std::errc::no_such_file_or_directory) return {};
+    if (!error) lines = SplitLines(text);
+    return error;
 }
 
-bool SameChannel(const Choice& a, const Choice& b) {
-    return a.Name == b.Name && (a.Keys == b.Keys || a.Keys.Position == b.Keys.Position);
-}
+// The channels one line of the file applies to, or why it applies to none.
+struct Resolution {
+    std::vector<size_t> channels;
+    bool ambiguous = false;  // its name fell back onto several channels of its position
+};
 
-// The channel a choice is for: of the channels with its keys the one of its name, else the
-// first; failing the keys, the first of its name on a transponder of its position. `keys`
-// holds every channel's keys, found once for the whole file.
-int32_t FindChannel(const ParseTables& tables, const std::vector<std::optional<ChoiceKeys>>& keys,
-                    const Choice& choice) {
-    int32_t byKeys = -1, byName = -1;
-    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
-        if (!keys[i]) continue;
-        const bool sameName = tables.ChanelList[i].Name == choice.Name;
-        if (*keys[i] == choice.Keys) {
-            if (sameName) return static_cast<int32_t>(i);
-            if (byKeys < 0) byKeys = static_cast<int32_t>(i);
-        } else if (sameName && byName < 0 && keys[i]->Position == choice.Keys.Position) {
-            byName = static_cast<int32_t>(i);
+// Which channels each choice applies to. A choice applies to every channel that carries its
+// keys and its name (identical entries of tv_prog.xml share one line); failing those, to the
+// channels that carry its keys and no other choice claims by keys and name (a renamed
+// channel). Only a choice that no channel matches by keys falls back on its name (a channel
+// whose keys were renumbered): onto the one channel of that name on its position that no
+// other choice claims by keys; with several such channels it is ambiguous and applies to
+// none. `keys` holds every channel's keys, found once.
+std::vector<Resolution> ResolveChoices(const ParseTables& tables,
+                                       const std::vector<std::optional<ChoiceKeys>>& keys,
+                                       const std::vector<const Choice*>& choices) {
+    const size_t count = tables.ChanelList.size();
+    std::vector<Resolution> resolutions(choices.size());
+    std::vector<char> claimed(count, 0);
+    std::vector<char> byKeys(choices.size(), 0);  // some channel carries the choice's keys
+    for (size_t n = 0; n < choices.size(); ++n) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!keys[i] || *keys[i] != choices[n]->Keys) continue;
+            byKeys[n] = 1;
+            if (tables.ChanelList[i].Name == choices[n]->Name) {
+                resolutions[n].channels.push_back(i);
+                claimed[i] = 1;
+            }
         }
     }
-    return byKeys >= 0 ? byKeys : byName;
+    for (size_t n = 0; n < choices.size(); ++n) {
+        if (!byKeys[n] || !resolutions[n].channels.empty()) continue;
+        for (size_t i = 0; i < count; ++i) {
+            if (keys[i] && *keys[i] == choices[n]->Keys && !claimed[i])
+                resolutions[n].channels.push_back(i);
+        }
+    }
+    for (const Resolution& r : resolutions)
+        for (size_t i : r.channels) claimed[i] = 1;
+    for (size_t n = 0; n < choices.size(); ++n) {
+        if (byKeys[n]) continue;
+        std::vector<size_t> named;
+        for (size_t i = 0; i < count; ++i) {
+            if (keys[i] && !claimed[i] && keys[i]->Position == choices[n]->Keys.Position &&
+                tables.ChanelList[i].Name == choices[n]->Name) {
+                named.push_back(i);
+            }
+        }
+        if (named.size() == 1) resolutions[n].channels = std::move(named);
+        resolutions[n].ambiguous = named.size() > 1;
+    }
+    return resolutions;
+}
+
+std::vector<std::optional<ChoiceKeys>> AllChannelKeys(const ParseTables& tables) {
+    std::vector<std::optional<ChoiceKeys>> keys;
+    keys.reserve(tables.ChanelList.size());
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) keys.push_back(ChannelKeys(tables, i));
+    return keys;
+}
+
+// The file name every channel's picon gets on the receiver; empty without a transponder.
+std::vector<std::string> SparkNames(const ParseTables& tables) {
+    std::vector<std::string> names(tables.ChanelList.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TChanel& c = tables.ChanelList[i];
+        const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);
+        if (tp >= 0) names[i] = BuildSparkPiconName(c, tables.TpList[static_cast<size_t>(tp)]);
+    }
+    return names;
 }
 
 }  // namespace
-
-void TakePiconAway(TChanel& channel) {
-    // The channel counts again as one without picon, and no longer shares one.
-    channel.HasPicon = false;
-    channel.PiconFile.clear();
-    channel.IsDuplicate = false;
-    channel.DuplicateNote.clear();
-    channel.How = {PiconRule::Removed};
-}
 
 std::string ChoicesFilePath(const std::string& baseDir) {
     return baseDir + std::string(kChoicesFileName);
@@ -204,12 +293,12 @@ std::string ParseChoiceLine(std::string_view line, Choice& choice) {
                               {f[5], &choice.Keys.Onid, "onid"}};
     for (const Number& n : numbers) {
         if (!ReadInt(n.text, *n.value)) {
-            return std::string(n.name) + " не число: \"" + std::string(n.text) + "\"";
+            return std::string(n.name) + " не число: \"" + Quoted(n.text) + "\"";
         }
     }
     std::string polarization;
     if (!Unescape(f[2], polarization) || polarization.size() > 1) {
-        return "поляризация не одна буква: \"" + std::string(f[2]) + "\"";
+        return "поляризация не одна буква: \"" + Quoted(f[2]) + "\"";
     }
     choice.Keys.Polarization = polarization.empty() ? 0 : polarization[0];
     if (!Unescape(f[6], choice.Name)) return "неверный знак после \\ в имени канала";
@@ -228,17 +317,15 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     tables.SkippedChoices.clear();
     const std::string file = ChoicesFilePath(tables.BaseDir);
     std::optional<std::vector<std::string>> lines;
-    try {
-        lines = ReadChoices(file);
-    } catch (const PiconError& e) {
-        tables.SkippedChoices.push_back(DecodeUtf8(e.what()));
+    if (const std::error_code error = ReadChoices(file, lines)) {
+        tables.SkippedChoices.push_back(
+            DecodeUtf8("Выбор пиконов вручную не применён: " + file + ": " + Reason(error)));
         return tables.SkippedChoices;
     }
     if (!lines) return {};
     const fs::path base = Utf8Path(tables.BaseDir);
-    std::vector<std::optional<ChoiceKeys>> keys;
-    keys.reserve(tables.ChanelList.size());
-    for (size_t i = 0; i < tables.ChanelList.size(); ++i) keys.push_back(ChannelKeys(tables, i));
+    std::vector<Choice> choices;
+    std::vector<size_t> numbers;  // each choice's line number
     for (size_t n = 0; n < lines->size(); ++n) {
         const std::string& line = (*lines)[n];
         if (IsComment(line)) continue;
@@ -247,70 +334,188 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
             tables.SkippedChoices.push_back(LineMessage(file, n + 1, problem));
             continue;
         }
-        const int32_t index = FindChannel(tables, keys, choice);
-        if (index < 0) {
-            tables.SkippedChoices.push_back(
-                LineMessage(file, n + 1, "канал \"" + choice.Name + "\" не найден"));
+        choices.push_back(std::move(choice));
+        numbers.push_back(n + 1);
+    }
+    std::vector<const Choice*> pointers;
+    for (const Choice& choice : choices) pointers.push_back(&choice);
+    const std::vector<Resolution> resolutions =
+        ResolveChoices(tables, AllChannelKeys(tables), pointers);
+
+    // Channels the file decides, and the channel whose decision each one took.
+    std::vector<char> decided(tables.ChanelList.size(), 0);
+    std::optional<size_t> lastDecided;
+    for (size_t n = 0; n < choices.size(); ++n) {
+        const Choice& choice = choices[n];
+        const Resolution& resolution = resolutions[n];
+        if (resolution.channels.empty()) {
+            tables.SkippedChoices.push_back(LineMessage(
+                file, numbers[n],
+                "канал \"" + Quoted(choice.Name) +
+                    (resolution.ambiguous ? "\" не однозначен: на его позиции несколько "
+                                            "каналов этого имени"
+                                          : "\" не найден")));
             continue;
         }
-        TChanel& c = tables.ChanelList[static_cast<size_t>(index)];
-        if (!choice.Picon) {
+        std::string picon;
+        if (choice.Picon) {
+            const fs::path path = (base / Utf8Path(*choice.Picon)).lexically_normal();
+            std::error_code error;
+            if (!fs::is_regular_file(path, error)) {
+                tables.SkippedChoices.push_back(LineMessage(
+                    file, numbers[n], "пикон \"" + Quoted(*choice.Picon) + "\" не найден"));
+                continue;
+            }
+            picon = PathText(path);
+        }
+        for (size_t i : resolution.channels) {
+            TChanel& c = tables.ChanelList[i];
+            if (choice.Picon) {
+                GivePicon(c, picon, {PiconRule::Hand});
+            } else {
+                TakePiconAway(c);
+            }
+            decided[i] = 1;
+            lastDecided = i;
+        }
+    }
+    if (!lastDecided) return tables.SkippedChoices;
+
+    // Channels that share one file on the receiver share a decision too: one the file does
+    // not decide takes the decision of the one it decides last, so that the window shows what
+    // the receiver gets. (Channels the file decides differently stay so; the export names it.)
+    const std::vector<std::string> names = SparkNames(tables);
+    std::unordered_map<std::string, size_t> decision;  // Spark name -> the deciding channel
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (decided[i] && !names[i].empty()) decision[names[i]] = i;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (decided[i] || names[i].empty()) continue;
+        const auto it = decision.find(names[i]);
+        if (it == decision.end()) continue;
+        const TChanel& from = tables.ChanelList[it->second];
+        TChanel& c = tables.ChanelList[i];
+        if (from.HasPicon) {
+            GivePicon(c, from.PiconFile, {PiconRule::Hand});
+        } else {
             TakePiconAway(c);
-            continue;
         }
-        const fs::path picon = (base / Utf8Path(*choice.Picon)).lexically_normal();
-        std::error_code error;
-        if (!fs::is_regular_file(picon, error)) {
-            tables.SkippedChoices.push_back(
-                LineMessage(file, n + 1, "пикон \"" + *choice.Picon + "\" не найден"));
-            continue;
-        }
-        c.HasPicon = true;
-        c.PiconFile = PathText(picon);
-        c.How = {PiconRule::Hand};
     }
     return tables.SkippedChoices;
 }
 
-void SaveChoice(const ParseTables& tables, size_t index) {
-    const TChanel& c = tables.ChanelList[index];
-    const std::string file = ChoicesFilePath(tables.BaseDir);
-    const std::optional<ChoiceKeys> keys = ChannelKeys(tables, index);
-    if (!keys) {
-        throw PiconError("Выбор не сохранён в " + file + ": у канала \"" + c.Name +
-                         "\" нет транспондера в \"sat.xml\"");
-    }
-    Choice choice{*keys, c.Name, std::nullopt};
-    if (c.HasPicon) {
-        const fs::path picon = Utf8Path(c.PiconFile).lexically_normal();
-        fs::path relative = picon.lexically_relative(Utf8Path(tables.BaseDir));
-        // A picon on another drive has no path from the working folder; it keeps its own.
-        if (relative.empty()) relative = picon;
-        const std::u8string text = relative.generic_u8string();
-        choice.Picon = std::string(text.begin(), text.end());
-    }
+namespace {
 
-    std::vector<std::string> lines;
-    if (std::optional<std::vector<std::string>> old = ReadChoices(file)) {
-        lines = std::move(*old);
-    } else {
-        lines = SplitLines(kHeader);
-    }
-    const std::string newLine = FormatChoiceLine(choice);
-    bool placed = false;
-    std::string text;
-    for (const std::string& line : lines) {
-        Choice old;
-        if (!IsComment(line) && ParseChoiceLine(line, old).empty() && SameChannel(old, choice)) {
-            if (placed) continue;
-            placed = true;
-            text += newLine + '\n';
+// Rewrites the lines of the channels `indices` under the folder's lock: with `keep` each
+// channel's line says its picon now (or none), without it the lines go. A line is the
+// channel's when it carries the channel's keys or applies to the channel as ApplyChoices reads
+// it; every other line stays as it is, damaged ones included.
+void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indices, bool keep) {
+    const std::string file = ChoicesFilePath(tables.BaseDir);
+    const std::string notSaved = "Выбор не сохранён в " + file + ": ";
+    const std::vector<std::optional<ChoiceKeys>> keys = AllChannelKeys(tables);
+    std::vector<Choice> fresh;
+    for (size_t index : indices) {
+        const TChanel& c = tables.ChanelList[index];
+        if (!keys[index]) {
+            throw PiconError(notSaved + "у канала \"" + c.Name +
+                             "\" нет транспондера в \"sat.xml\"");
+        }
+        // Channels of the same keys are one line.
+        if (std::any_of(fresh.begin(), fresh.end(),
+                        [&](const Choice& f) { return f.Keys == *keys[index]; })) {
             continue;
         }
-        text += line + '\n';
+        Choice choice{*keys[index], c.Name, std::nullopt};
+        if (c.HasPicon) {
+            const fs::path picon = Utf8Path(c.PiconFile).lexically_normal();
+            fs::path relative = picon.lexically_relative(Utf8Path(tables.BaseDir));
+            // A picon on another drive has no path from the working folder; it keeps its own.
+            if (relative.empty()) relative = picon;
+            const std::u8string text = relative.generic_u8string();
+            choice.Picon = std::string(text.begin(), text.end());
+        }
+        fresh.push_back(std::move(choice));
     }
-    if (!placed) text += newLine + '\n';
-    WriteFileReplacing(file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+
+    // Two windows saving at once: the second reads what the first wrote.
+    const FolderLock lock(PathText(Utf8Path(tables.BaseDir)));
+    if (lock.error()) throw PiconError(notSaved + Reason(lock.error()));
+    std::optional<std::vector<std::string>> old;
+    if (const std::error_code error = ReadChoices(file, old)) {
+        throw PiconError(notSaved + "файл не прочитан: " + Reason(error));
+    }
+    const std::vector<std::string> lines = old ? std::move(*old) : SplitLines(kHeader);
+
+    std::vector<Choice> parsed(lines.size());
+    std::vector<const Choice*> choices;
+    std::vector<size_t> lineOf;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (IsComment(lines[n]) || !ParseChoiceLine(lines[n], parsed[n]).empty()) continue;
+        choices.push_back(&parsed[n]);
+        lineOf.push_back(n);
+    }
+    const std::vector<Resolution> resolutions = ResolveChoices(tables, keys, choices);
+    std::vector<char> replaced(lines.size(), 0);
+    for (size_t k = 0; k < choices.size(); ++k) {
+        const bool sameKeys = std::any_of(fresh.begin(), fresh.end(), [&](const Choice& f) {
+            return f.Keys == choices[k]->Keys;
+        });
+        const bool appliesHere = std::any_of(
+            resolutions[k].channels.begin(), resolutions[k].channels.end(), [&](size_t i) {
+                return std::find(indices.begin(), indices.end(), i) != indices.end();
+            });
+        if (sameKeys || appliesHere) replaced[lineOf[k]] = 1;
+    }
+
+    std::string freshText;
+    if (keep) {
+        for (const Choice& choice : fresh) freshText += FormatChoiceLine(choice) + '\n';
+    }
+    bool placed = false;
+    std::string text;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        if (!replaced[n]) {
+            text += lines[n] + '\n';
+        } else if (!placed) {
+            placed = true;  // the channel's new lines stand where its old one stood
+            text += freshText;
+        }
+    }
+    if (!placed) text += freshText;
+    const std::error_code error = TryWriteFileReplacing(
+        file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, WriteMode::Durable);
+    if (error) throw PiconError(notSaved + Reason(error));
 }
+
+}  // namespace
+
+std::vector<size_t> SharedFileChannels(const ParseTables& tables, size_t index) {
+    const TChanel& c = tables.ChanelList[index];
+    const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);
+    if (tp < 0) return {index};
+    const std::string name = BuildSparkPiconName(c, tables.TpList[static_cast<size_t>(tp)]);
+    std::vector<size_t> sharing;
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const TChanel& other = tables.ChanelList[i];
+        if (other.Sid != c.Sid) continue;  // the quick test before the name is built
+        const int32_t otherTp = tables.FindTp(other.SatKey, other.TpKey);
+        if (otherTp >= 0 &&
+            BuildSparkPiconName(other, tables.TpList[static_cast<size_t>(otherTp)]) == name) {
+            sharing.push_back(i);
+        }
+    }
+    return sharing;
+}
+
+void SaveChoices(const ParseTables& tables, const std::vector<size_t>& indices) {
+    RewriteChoices(tables, indices, true);
+}
+
+void ForgetChoices(const ParseTables& tables, const std::vector<size_t>& indices) {
+    RewriteChoices(tables, indices, false);
+}
+
+void SaveChoice(const ParseTables& tables, size_t index) { SaveChoices(tables, {index}); }
 
 }  // namespace picon

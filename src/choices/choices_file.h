@@ -50,23 +50,34 @@ std::string FormatChoiceLine(const Choice& choice);
 // Reads one line; the problem in a few Russian words when it is damaged, else empty.
 std::string ParseChoiceLine(std::string_view line, Choice& choice);
 
-// Takes a channel's picon away as the user asked: no picon, shared with nobody, rule Removed.
-void TakePiconAway(TChanel& channel);
-
 // Applies the choices file of tables.BaseDir to the channels, after the matching passes: a
 // pick gives the channel the picon (rule Hand), a removal takes its picon away (rule
-// Removed). A choice finds its channel by its keys (of several channels with the keys, the
-// one of the same name), failing that by its name on a transponder of the same position.
+// Removed). A choice applies to every channel that carries its keys and name; failing that,
+// to the channels of its keys; a choice whose keys no channel carries falls back on its name:
+// onto the one channel of that name on its position that no other choice claims (with several
+// the line is ambiguous, and skipped). Channels that share one file on the receiver (one Spark
+// name) share the decision: one the file does not decide takes the decision of another.
 // Choices whose channel or picon is not there and damaged lines are skipped, each with a
 // message naming the file and the line, stored in tables.SkippedChoices and returned. A
 // missing file applies nothing. Never changes the file.
 std::vector<std::string> ApplyChoices(ParseTables& tables);
 
-// Writes the choice the channel at `index` holds now (its hand-picked picon, or none) into
-// the choices file at once, replacing the line of the same channel and keeping every other
-// line, damaged ones included. Throws PiconError naming the file when the channel has no
-// transponder, when the file cannot be read, or when it cannot be written; the file is then
-// as it was.
+// The channels whose picon goes into the same file on the receiver as the one of channel
+// `index` (the same Spark name), in table order, the channel itself among them; the channel
+// alone when it has no transponder.
+std::vector<size_t> SharedFileChannels(const ParseTables& tables, size_t index);
+
+// Writes the choices the channels hold now (a picon, or none) into the choices file at once,
+// under the folder's lock: the lines that applied to them are replaced (channels of the same
+// keys are one line), every other line is kept, damaged ones included, and the file is
+// flushed to disk before it replaces the old one. Throws PiconError "Выбор не сохранён в
+// <file>: <why>" when a channel has no transponder or the file cannot be read or written; the
+// file is then as it was.
+void SaveChoices(const ParseTables& tables, const std::vector<size_t>& indices);
 void SaveChoice(const ParseTables& tables, size_t index);
+
+// Removes the lines that apply to the channels, as SaveChoices replaces them: the rules decide
+// their picons again.
+void ForgetChoices(const ParseTables& tables, const std::vector<size_t>& indices);
 
 }  // namespace picon

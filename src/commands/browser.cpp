@@ -137,9 +137,7 @@ bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
     if (k < 0 || static_cast<size_t>(k) >= tables.ChanelList.size()) return false;
     TChanel& c = tables.ChanelList[static_cast<size_t>(k)];
     const bool hadPicon = c.HasPicon;
-    c.HasPicon = true;
-    c.PiconFile = piconFile;
-    c.How = {PiconRule::Hand};
+    GivePicon(c, piconFile, {PiconRule::Hand});
     if (!hadPicon)
         tables.PiconFoundCount = std::min(tables.PiconFoundCount + 1, tables.ChanelCount);
     return true;
@@ -147,10 +145,30 @@ bool GivePiconByHand(ParseTables& tables, const std::string& piconFile) {
 
 namespace {
 
-// Saves the choice of the channel at CurChanel; the error text, or empty.
-std::string SaveShownChoice(const ParseTables& tables) {
+bool Shown(const ParseTables& tables) {
+    const int32_t k = tables.CurChanel;
+    return k >= 0 && static_cast<size_t>(k) < tables.ChanelList.size();
+}
+
+// Changes every channel of the shown channel's file on the receiver alike, keeps the found
+// count in step and saves their choices; the error text, or empty.
+template <class Change>
+std::string DecideForSharedFile(ParseTables& tables, bool save, Change change) {
+    const std::vector<size_t> sharing =
+        SharedFileChannels(tables, static_cast<size_t>(tables.CurChanel));
+    for (size_t i : sharing) {
+        TChanel& c = tables.ChanelList[i];
+        const bool hadPicon = c.HasPicon;
+        change(c);
+        if (hadPicon != c.HasPicon) tables.PiconFoundCount += c.HasPicon ? 1 : -1;
+    }
+    tables.PiconFoundCount = std::clamp(tables.PiconFoundCount, 0, tables.ChanelCount);
     try {
-        SaveChoice(tables, static_cast<size_t>(tables.CurChanel));
+        if (save) {
+            SaveChoices(tables, sharing);
+        } else {
+            ForgetChoices(tables, sharing);
+        }
     } catch (const PiconError& e) {
         return e.what();
     }
@@ -160,20 +178,40 @@ std::string SaveShownChoice(const ParseTables& tables) {
 }  // namespace
 
 std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile, bool* done) {
-    const bool given = GivePiconByHand(tables, piconFile);
-    if (done) *done = given;
-    return given ? SaveShownChoice(tables) : std::string();
+    const bool shown = Shown(tables);
+    if (done) *done = shown;
+    if (!shown) return {};
+    return DecideForSharedFile(tables, true,
+                               [&](TChanel& c) { GivePicon(c, piconFile, {PiconRule::Hand}); });
 }
 
 std::string RemovePiconByHand(ParseTables& tables, bool* done) {
-    const int32_t k = tables.CurChanel;
-    const bool shown = k >= 0 && static_cast<size_t>(k) < tables.ChanelList.size();
+    const bool shown = Shown(tables);
     if (done) *done = shown;
     if (!shown) return {};
-    TChanel& c = tables.ChanelList[static_cast<size_t>(k)];
-    if (c.HasPicon) tables.PiconFoundCount = std::max(tables.PiconFoundCount - 1, 0);
-    TakePiconAway(c);
-    return SaveShownChoice(tables);
+    return DecideForSharedFile(tables, true, [](TChanel& c) { TakePiconAway(c); });
+}
+
+std::string ReturnAutomaticPicon(ParseTables& tables, bool* done) {
+    const bool shown = Shown(tables);
+    if (done) *done = shown;
+    if (!shown) return {};
+    return DecideForSharedFile(tables, false, [](TChanel& c) { ReturnToAutomatic(c); });
+}
+
+std::vector<size_t> ChannelsSharingFile(const ParseTables& tables, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= tables.ChanelList.size()) return {};
+    return SharedFileChannels(tables, static_cast<size_t>(index));
+}
+
+std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
+    std::string text = BrowserStatusLine(tables, index);
+    const size_t sharing = ChannelsSharingFile(tables, index).size();
+    if (sharing > 1) {
+        text += " Файл на ресивере общий у " + std::to_string(sharing) +
+                " каналов: выбор применён ко всем.";
+    }
+    return text;
 }
 
 }  // namespace picon

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables/parse_tables.h"
 
@@ -65,16 +66,33 @@ bool GivePiconByHand(ParseTables& tables, const std::string& piconFile);
 // The picture box's menu item that takes the shown channel's picon away.
 inline constexpr std::string_view kRemovePiconAction = "Убрать пикон у канала";
 
-// The hand pick as the window's picon page and overview make it: the channel at CurChanel
-// gets the picon file (GivePiconByHand), and the choice goes into the choices file at once.
-// Returns the error text when the choice could not be saved; the pick itself stays. False in
-// `done` (nothing changed, no text) when no channel is shown.
+// The picture box's menu item that gives the shown channel back what the rules give.
+inline constexpr std::string_view kReturnAutomaticAction = "Вернуть автоматический выбор";
+
+// The hand pick as the window's picon page and overview make it: the channel at CurChanel and
+// every channel that shares its file on the receiver get the picon file, and their choice goes
+// into the choices file at once. Returns the error text when the choice could not be saved;
+// the pick itself stays. False in `done` (nothing changed, no text) when no channel is shown.
 std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile,
                             bool* done = nullptr);
 
-// Takes the picon of the channel at CurChanel away: the channel counts again as one without
-// picon, shares nothing, and its choice "none" is saved at once. Returns the error text when
-// the choice could not be saved. Nothing happens when no channel is shown.
+// Takes the picon of the channel at CurChanel, and of every channel sharing its file on the
+// receiver, away: they count again as channels without picon, share nothing, and their
+// choice "none" is saved at once. Returns the error text when the choice could not be saved.
+// Nothing happens when no channel is shown.
 std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
+
+// Takes the hand decision of the channel at CurChanel (and of those sharing its file) back:
+// their lines leave the choices file and they show what the rules gave. Returns the error
+// text when the file could not be written. Nothing happens when no channel is shown.
+std::string ReturnAutomaticPicon(ParseTables& tables, bool* done = nullptr);
+
+// The channels whose picon goes into the same file on the receiver as channel `index`'s, the
+// channel itself among them.
+std::vector<size_t> ChannelsSharingFile(const ParseTables& tables, int32_t index);
+
+// The status line after a hand decision on channel `index`: BrowserStatusLine, and when other
+// channels share the channel's file on the receiver, that the decision went to all of them.
+std::string HandChoiceStatus(const ParseTables& tables, int32_t index);
 
 }  // namespace picon

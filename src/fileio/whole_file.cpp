@@ -127,7 +127,7 @@ private:
 
 // One reader for every kind of byte buffer: std::string for text, std::vector for pictures.
 template <class Buffer>
-std::error_code ReadInto(const std::string& path, Buffer& bytes) {
+std::error_code ReadInto(const std::string& path, Buffer& bytes, bool regularOnly = false) {
     bytes.clear();
 #ifdef _WIN32
     // Others may read, write or delete the file meanwhile, as on Linux.
@@ -136,6 +136,9 @@ std::error_code ReadInto(const std::string& path, Buffer& bytes) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) return {LastErrno(widePath), std::generic_category()};
+    if (regularOnly && GetFileType(file.get()) != FILE_TYPE_DISK) {
+        return {EINVAL, std::generic_category()};
+    }
     size_t room = 65536;
     LARGE_INTEGER size{};
     if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
@@ -158,11 +161,16 @@ std::error_code ReadInto(const std::string& path, Buffer& bytes) {
     bytes.resize(got);
 #else
     // One open, one fstat and reads into room for the whole file: an export reads thousands.
-    const Descriptor file(path.c_str(), O_RDONLY);
+    // A pipe is opened without waiting for a writer, and then refused.
+    const Descriptor file(path.c_str(), regularOnly ? O_RDONLY | O_NONBLOCK : O_RDONLY);
     if (file.fd() < 0) return {errno, std::generic_category()};
     struct stat info {};
     size_t room = 65536;  // for what does not tell its size (pipes, special files)
-    if (::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const bool stated = ::fstat(file.fd(), &info) == 0;
+    if (regularOnly && (!stated || !S_ISREG(info.st_mode))) {
+        return {stated && S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::generic_category()};
+    }
+    if (stated && S_ISREG(info.st_mode) && info.st_size > 0) {
         room = static_cast<size_t>(info.st_size) + 1;  // the end shows as a read of 0 bytes
     }
     // The file may grow or shrink while it is read: the end is where a read meets it.
@@ -194,6 +202,10 @@ std::error_code TryReadWholeFile(const std::string& path, std::vector<uint8_t>& 
 
 std::error_code TryReadWholeFile(const std::string& path, std::string& bytes) {
     return ReadInto(path, bytes);
+}
+
+std::error_code TryReadRegularFile(const std::string& path, std::string& bytes) {
+    return ReadInto(path, bytes, true);
 }
 
 void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {

@@ -15,6 +15,10 @@ namespace picon {
 std::error_code TryReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 std::error_code TryReadWholeFile(const std::string& path, std::string& bytes);
 
+// The same for a file that must be a regular one: a folder gives EISDIR, anything else that is
+// no regular file (a pipe, a device) EINVAL, without waiting for it.
+std::error_code TryReadRegularFile(const std::string& path, std::string& bytes);
+
 // The same, throwing PiconError whose what() is the system's message alone, for callers that
 // put the path in front of it themselves.
 void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -183,16 +183,14 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
         Group& group = groups[static_cast<size_t>(groupOf[i])];
         if (group.lastPicon < 0 || group.taken) continue;
         TChanel& c = channels[i];
-        c.HasPicon = true;
-        c.PiconFile = picons[static_cast<size_t>(group.lastPicon)].FileName;
-        c.How = {rule.how, rule.reuse};
+        const std::string& file = picons[static_cast<size_t>(group.lastPicon)].FileName;
         if (!rule.reuse) {
+            GivePicon(c, file, {rule.how, rule.reuse});
             group.taken = true;
             continue;
         }
-        c.IsDuplicate = true;
         group.takers.push_back(static_cast<int32_t>(i));
-        c.DuplicateNote = GroupNote(tables, group, c.Name);
+        GivePicon(c, file, {rule.how, rule.reuse}, GroupNote(tables, group, c.Name));
     }
 }
 

@@ -228,18 +228,16 @@ void NamePass(ParseTables& tables) {
         how.Style = asciiStyle[static_cast<size_t>(found)] ? NameStyle::Ascii : NameStyle::Utf8;
         TNamePicon& picon = picons[static_cast<size_t>(found)];
         std::vector<int32_t>& earlier = takers[static_cast<size_t>(found)];
-        c.HasPicon = true;
-        c.PiconFile = picon.FileName;
+        std::string note;
         if (!earlier.empty()) {
             how.Shared = true;
-            c.IsDuplicate = true;
             std::vector<std::string_view> names;
             names.reserve(earlier.size());
             for (int32_t k : earlier)
                 names.emplace_back(tables.ChanelList[static_cast<size_t>(k)].Name);
-            c.DuplicateNote = NameDuplicateNote(c.Name, names);
+            note = NameDuplicateNote(c.Name, names);
         }
-        c.How = how;
+        GivePicon(c, picon.FileName, how, std::move(note));
         picon.Used = true;
         earlier.push_back(static_cast<int32_t>(i));
     }

@@ -6,7 +6,61 @@ namespace {
 uint64_t TpIndexKey(uint8_t satKey, int32_t tpKey) {
     return (uint64_t{satKey} << 32) | static_cast<uint32_t>(tpKey);
 }
+
+bool ChosenByHand(const TChanel& channel) {
+    return channel.How.Rule == PiconRule::Hand || channel.How.Rule == PiconRule::Removed;
+}
+
+// Keeps the rules' picon the first time a hand decision overrules it.
+void KeepAutomatic(TChanel& channel) {
+    if (ChosenByHand(channel)) return;
+    channel.Automatic =
+        TAutomaticPicon{channel.HasPicon, channel.PiconFile, channel.DuplicateNote, channel.How};
+}
+
 }  // namespace
+
+void GivePicon(TChanel& channel, const std::string& piconFile, const TPiconHow& how,
+               std::string duplicateNote) {
+    if (how.Rule == PiconRule::Hand) {
+        KeepAutomatic(channel);
+    } else {
+        channel.Automatic.reset();
+    }
+    channel.HasPicon = true;
+    channel.PiconFile = piconFile;
+    channel.How = how;
+    channel.IsDuplicate = !duplicateNote.empty();
+    channel.DuplicateNote = std::move(duplicateNote);
+}
+
+void TakePiconAway(TChanel& channel) {
+    KeepAutomatic(channel);
+    channel.HasPicon = false;
+    channel.PiconFile.clear();
+    channel.How = {PiconRule::Removed};
+    channel.IsDuplicate = false;
+    channel.DuplicateNote.clear();
+}
+
+bool ReturnToAutomatic(TChanel& channel) {
+    if (!ChosenByHand(channel)) return false;
+    const std::optional<TAutomaticPicon> automatic = std::move(channel.Automatic);
+    channel.Automatic.reset();
+    if (automatic) {
+        channel.HasPicon = automatic->HasPicon;
+        channel.PiconFile = automatic->PiconFile;
+        channel.How = automatic->How;
+        channel.DuplicateNote = automatic->DuplicateNote;
+    } else {
+        channel.HasPicon = false;
+        channel.PiconFile.clear();
+        channel.How = {};
+        channel.DuplicateNote.clear();
+    }
+    channel.IsDuplicate = !channel.DuplicateNote.empty();
+    return true;
+}
 
 void ParseTables::ClearTables() {
     CurChanel = 0;

@@ -4,6 +4,7 @@
 // decide which satellites are in use, and the variables the window's commands share.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,15 @@ struct TNameSuggestion {
     double Score = 0;      // 0..1, higher is closer
 };
 
+// A channel's picon as the matching passes left it, kept when a hand decision overrules it so
+// that the decision can be taken back.
+struct TAutomaticPicon {
+    bool HasPicon = false;
+    std::string PiconFile;
+    std::string DuplicateNote;
+    TPiconHow How;
+};
+
 // One channel of tv_prog.xml.
 struct TChanel {
     uint8_t SatKey = 0;  // low 8 bits of the channel's sat_key
@@ -71,7 +81,23 @@ struct TChanel {
     // Up to three, best first, for a channel the rules left without a picon; read only while
     // it still has none (How.Rule is None).
     std::vector<TNameSuggestion> Suggestions;
+    // What the rules gave, while the picon is one chosen by hand (rule Hand or Removed).
+    std::optional<TAutomaticPicon> Automatic;
 };
+
+// The one way a channel gets its picon, so that HasPicon, PiconFile, How and the duplicate
+// marks always tell the same story: a non-empty note marks the channel a duplicate, any other
+// picon clears the mark. A hand decision (How.Rule Hand) keeps what the rules gave first.
+void GivePicon(TChanel& channel, const std::string& piconFile, const TPiconHow& how,
+               std::string duplicateNote = {});
+
+// Takes the channel's picon away as the user asked: no picon, no duplicate, rule Removed, what
+// the rules gave kept.
+void TakePiconAway(TChanel& channel);
+
+// Gives the channel back what the rules gave before a hand decision; false when it holds no
+// hand decision.
+bool ReturnToAutomatic(TChanel& channel);
 
 // One picon file named in the E2 scheme.
 struct Te2Picon {

@@ -102,6 +102,9 @@ private slots:
         T().ChanelList = {ch("Первый", Path("green.png")), ch("  Россия 1 ", {}),
                           ch("Первый HD", Path("green.png"), true), ch("Спорт", {}),
                           ch("Битый", Path("broken.png"))};
+        // Each its own service, so that no two share a file on the receiver.
+        for (size_t i = 0; i < T().ChanelList.size(); ++i)
+            T().ChanelList[i].Sid = static_cast<int32_t>(i + 1);
         T().ChanelCount = 5;
         T().PiconFoundCount = 3;
         T().Parsed = true;

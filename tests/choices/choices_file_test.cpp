@@ -81,6 +81,11 @@ TEST(ChoiceLine, DamagedLinesSayWhatIsWrong) {
         {"192\t12073\tV\t100\t1007\t1\tBad\\q\tnone", "неверный знак после \\ в имени канала"},
         {"192\t12073\tV\t100\t1007\t1\tName\tend\\", "неверный знак после \\ в пути пикона"},
         {"192\t12073\tV\t100\t1007\t1\tName\t", "пустой путь пикона"},
+        // A field of any length is quoted shortened, cut between characters.
+        {"1" + std::string(100, '0') + "\t1\tV\t1\t1\t1\tName\tnone",
+         "позиция не число: \"1" + std::string(79, '0') + "…\""},
+        {"1\t1\t" + std::string(79, 'V') + "ЖЖ\t1\t1\t1\tName\tnone",
+         "поляризация не одна буква: \"" + std::string(79, 'V') + "…\""},
     };
     for (const Case& c : cases) {
         Choice choice;
@@ -176,9 +181,9 @@ TEST_F(ChoicesTest, NoFileAppliesNothingAndAnUnreadableOneIsNamed) {
     EXPECT_EQ(tables_.ChanelList[1].HasPicon, before[1].HasPicon);
 
     fs::create_directories(File());  // a folder where the file should be
-    const std::vector<std::string> skipped = ApplyChoices(tables_);
-    ASSERT_EQ(skipped.size(), 1u);
-    EXPECT_EQ(skipped[0].rfind(File().string() + ": не удалось прочитать: ", 0), 0u) << skipped[0];
+    EXPECT_EQ(ApplyChoices(tables_),
+              std::vector<std::string>{"Выбор пиконов вручную не применён: " + File().string() +
+                                       ": это папка, а не файл"});
 }
 
 TEST_F(ChoicesTest, SavingReplacesTheChannelsLineAndKeepsEveryOther) {
