@@ -18,7 +18,10 @@
 #include <string>
 #include <tuple>
 
+#include "commands/browser.h"
+#include "commands/export_command.h"
 #include "commands/parse_command.h"
+#include "commands/reports.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -172,6 +175,71 @@ TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {
             EXPECT_EQ(channel.DuplicateNote, note->second);
         }
     }
+}
+
+// The walk through a hand decision on the two identical «Новости 24» entries, which share one
+// file on the receiver: what the window shows after each step is what to_Korvex/ holds.
+TEST_F(DemoFolderTest, HandDecisionsOnASharedFileReachTheReceiverAndCanBeUndone) {
+    using picon::PiconRule;
+    const fs::path file = folder_ / "to_Korvex" / "0_0_0_168_2DCF_0_7596.jpg";
+    const size_t first = 24, second = 35;  // the two entries, in table order
+    picon::ParseTables tables = Parse("E2 <=> Spark");
+    ASSERT_EQ(tables.ChanelList[second].Name, "Новости 24");
+    ASSERT_EQ(tables.ChanelList[first].Name, "Новости 24");
+    auto exportNow = [&] { return picon::RunExportCommand(tables, {}).summary; };
+    auto inDuplicates = [&](const picon::ParseTables& t) {
+        const std::vector<std::string> lines = picon::ShowReport(t, 3);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("Новости 24") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(exportNow(),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 29 из 29.");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(inDuplicates(tables), 1);
+
+    // The picon taken from the second entry goes from both: they are one file.
+    tables.CurChanel = static_cast<int32_t>(second);
+    EXPECT_EQ(picon::RemovePiconByHand(tables), "");
+    EXPECT_FALSE(tables.ChanelList[first].HasPicon);
+    EXPECT_EQ(picon::HandChoiceStatus(tables, tables.CurChanel),
+              "Найдено пиконов: 32 из 36, каналов без пикона 4. Номер канала 36 Файл на ресивере "
+              "общий у 2 каналов: выбор применён ко всем.");
+    EXPECT_EQ(inDuplicates(tables), 0) << "a hand decision is no duplicate";
+    EXPECT_EQ(exportNow(),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 28 из 28.\n"
+              "Удалены файлы прошлых экспортов, для которых больше нет пикона: 1.\n"
+              "0_0_0_168_2DCF_0_7596.jpg");
+    EXPECT_FALSE(fs::exists(file));
+
+    // The next parse reads the decision back for both entries; a pick brings the file back.
+    tables = Parse("E2 <=> Spark");
+    EXPECT_EQ(lastLine_, "Найдено пиконов: 32 из 36, каналов без пикона 4.");
+    tables.CurChanel = static_cast<int32_t>(first);
+    const std::string picon =
+        (folder_ / "E2_Picon" / "1_0_1_7596_835_70_1680000_0_0_0.png").string();
+    EXPECT_EQ(picon::PickPiconByHand(tables, picon), "");
+    EXPECT_EQ(tables.ChanelList[second].How.Rule, PiconRule::Hand);
+    EXPECT_EQ(picon::ShowReport(tables, 5)[second + 1],
+              "Медиасеть Новости 24: вручную — "
+              "1_0_1_7596_835_70_1680000_0_0_0.png");
+    EXPECT_EQ(exportNow(),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 29 из 29.\n"
+              "Каналов с общим файлом на ресивере: 10, файлов у них: 5.");
+    EXPECT_TRUE(fs::exists(file));
+
+    // «Вернуть автоматический выбор»: the rules' picons and notes, no line left in the file.
+    tables.CurChanel = static_cast<int32_t>(second);
+    EXPECT_EQ(picon::ReturnAutomaticPicon(tables), "");
+    EXPECT_EQ(tables.ChanelList[first].How.Rule, PiconRule::Pass2);
+    EXPECT_EQ(tables.ChanelList[second].How.Rule, PiconRule::Pass4);
+    EXPECT_EQ(inDuplicates(tables), 1);
+    EXPECT_EQ(ReadAll(folder_ / "picon-choices.txt").find("Новости 24"), std::string::npos);
+    EXPECT_EQ(exportNow(),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 29 из 29.");
+    EXPECT_TRUE(fs::exists(file));
+    tables = Parse("E2 <=> Spark");
+    EXPECT_EQ(lastLine_, "Найдено пиконов: 34 из 36, каналов без пикона 2.");
 }
 
 // PNG colour type from the IHDR chunk, and whether a tRNS chunk precedes the image data.

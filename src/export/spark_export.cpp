@@ -156,7 +156,7 @@ void TidyAfterExport(const fs::path& folder, const std::string& recordPath,
 }  // namespace
 
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
-                            const ExportProgressFn& progress) {
+                            const ExportProgressFn& progress, const std::string& stateFolder) {
     ExportResult result;
     const fs::path folder = PathFromText(tables.BaseDir) / "to_Korvex";
 
@@ -187,8 +187,8 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     }
     result.total = static_cast<int>(targets.size());
 
-    const std::string recordPath = ExportRecordPath(
-        options.stateFolder.empty() ? ProgramStateFolder() : options.stateFolder, folder);
+    const std::string recordPath =
+        ExportRecordPath(stateFolder.empty() ? ProgramStateFolder() : stateFolder, folder);
     std::error_code folderError;
     if (targets.empty()) {
         // Nothing to write, but what earlier exports wrote goes all the same.

@@ -13,9 +13,6 @@ namespace picon {
 struct ExportOptions {
     PictureLook look;  // how every picon becomes the receiver's picture
     int threads = 1;   // encoders run in parallel; 0 sizes the pool from the cores allowed
-    // Where the record of the files written is kept (see export_record.h); empty: the
-    // program's state folder.
-    std::string stateFolder;
 };
 
 struct ExportFailure {
@@ -58,9 +55,12 @@ struct ExportResult {
 using ExportProgressFn = std::function<bool(int done, int total)>;
 
 // Runs the export over the tables the last parse left; never changes them. Every file is
-// written afresh from its picon; the files are the same whatever options.threads is.
+// written afresh from its picon; the files are the same whatever options.threads is. The
+// record of the files written is kept in `stateFolder` (see export_record.h); empty: the
+// program's state folder.
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
-                            const ExportProgressFn& progress = {});
+                            const ExportProgressFn& progress = {},
+                            const std::string& stateFolder = {});
 
 // True when every file was written, nothing was skipped or cancelled, and no file of an
 // earlier export was left behind.

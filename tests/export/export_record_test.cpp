@@ -33,7 +33,6 @@ protected:
         tp.Frequency = 11727;
         tp.Polarization = 'L';
         tables.TpList.push_back(tp);
-        options.stateFolder = (dir / "state").string();
     }
 
     size_t AddChannel(int32_t sid, const std::string& picon, PiconRule rule = PiconRule::Pass1) {
@@ -71,7 +70,9 @@ protected:
         return files;
     }
 
-    ExportResult Export() { return RunSparkExport(tables, options); }
+    ExportResult Export(const ExportProgressFn& progress = {}) {
+        return RunSparkExport(tables, options, progress, (dir / "state").string());
+    }
 
     test::ScratchFolder dir;
     ParseTables tables;
@@ -174,7 +175,7 @@ TEST_F(ExportFolder, FailedOrCancelledExportRemovesNothingItStillWants) {
     // A cancelled export leaves every file, and the next complete one still knows them.
     tables.ChanelList[lost].HasPicon = false;
     tables.ChanelList[damaged].HasPicon = false;
-    result = RunSparkExport(tables, options, [](int, int) { return false; });
+    result = Export([](int, int) { return false; });
     EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(OutputNames().size(), 5u);
     result = Export();
@@ -186,7 +187,7 @@ TEST_F(ExportFolder, SharedFileTakesTheHandPickAndNamesConflicts) {
     AddChannel(5, "rule-a.jpg");
     const size_t hand = AddChannel(5, "hand.jpg", PiconRule::Hand);
     AddChannel(5, "rule-b.jpg");
-    options.resize = false;
+    options.look.resize = false;
     const ExportResult result = Export();
     EXPECT_TRUE(ExportSucceeded(result));
     EXPECT_EQ(test::ReadBytes(Output() / FileOf(hand)),
