@@ -54,6 +54,7 @@ private slots:
             TChanel c;
             c.SatKey = 1;
             c.Name = name;
+            c.Sid = static_cast<int32_t>(T().ChanelList.size() + 1);  // a file of its own
             T().ChanelList.push_back(c);
         }
         T().ChanelCount = 3;

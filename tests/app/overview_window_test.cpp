@@ -99,6 +99,9 @@ private:
             ch("Первый", Path("green.png"), PiconRule::Pass1), ch("Россия 1", {}, PiconRule::None),
             ch("Первый HD", Path("green.png"), PiconRule::Pass3, true),
             ch(" первый ", {}, PiconRule::None), ch("Спорт", Path("green.png"), PiconRule::Hand)};
+        // Each its own service, so that no two share a file on the receiver.
+        for (size_t i = 0; i < T().ChanelList.size(); ++i)
+            T().ChanelList[i].Sid = static_cast<int32_t>(i + 1);
         T().ChanelCount = 5;
         T().PiconFoundCount = 3;
         T().Parsed = true;
