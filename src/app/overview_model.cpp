@@ -4,6 +4,7 @@
 
 #include "app/core_paths.h"
 #include "app/thumbnail_loader.h"
+#include "commands/picture_reasons.h"
 
 namespace picon {
 
@@ -95,7 +96,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             if (channel.HasPicon) {
                 const auto* thumbnail = loader_->Find(QtPath(channel.PiconFile));
                 if (thumbnail && thumbnail->image.isNull())
-                    problem = thumbnail->problem.toStdString();
+                    problem = RussianReason(thumbnail->problem.toStdString());
             }
             return Q(CellToolTip(channel, problem));
         }

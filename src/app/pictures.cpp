@@ -15,6 +15,7 @@
 
 #include "app/core_paths.h"
 #include "commands/picon_picture.h"
+#include "commands/picture_reasons.h"
 
 namespace picon {
 
@@ -33,7 +34,8 @@ QImage ReadPicture(const QString& path, QString* error) {
     QString reason;
     QImage image = DecodePicture(path, &reason);
     if (image.isNull() && error) {
-        const std::string text = PictureProblemText(CorePath(path), reason.toStdString());
+        const std::string text =
+            PictureProblemText(CorePath(path), RussianReason(reason.toStdString()));
         *error = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     }
     return image;

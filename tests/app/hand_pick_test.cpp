@@ -1,6 +1,6 @@
 // The picon page's ways to a hand pick besides its button, and the dialog's face: Return in
 // the search field, a picture file dropped onto the picture box, the dialog's title and
-// filters.
+// filters, and the reason a picture cannot be shown in Russian.
 
 #include <QDropEvent>
 #include <QFileDialog>
@@ -133,6 +133,20 @@ private slots:
         QTRY_VERIFY(!message.isEmpty());
         QVERIFY2(message.contains(Path("broken.jpg")), qPrintable(message));
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
+    }
+
+    // The picture box's message says in Russian why a picture cannot be shown.
+    void reasonInRussian() {
+        QFile whole(Path("picked.png"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        WriteFile(Path("cut.png"), bytes.left(bytes.size() / 2));
+        QString message;
+        AnswerFileDialog(Path("cut.png"));
+        AnswerMessageBox(&message);
+        Click(window_.get(), "Button2");
+        QCOMPARE(message, QStringLiteral("Не удалось показать рисунок \"") + Path("cut.png") +
+                              QStringLiteral("\": файл обрезан"));
     }
 };
 

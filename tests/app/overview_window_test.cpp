@@ -346,6 +346,20 @@ private slots:
         QCOMPARE(CellOf(PageGrid(), 3).data(OverviewModel::PiconRole).toString(), Path("blue.jpg"));
     }
 
+    // A cell's tooltip says in Russian why its picon cannot be read.
+    void reasonInRussian() {
+        QFile whole(Path("green.png"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        WriteFile(Path("cut.png"), bytes.left(bytes.size() / 2));
+        T().ChanelList[4].PiconFile = Path("cut.png").toStdString();
+        ShowPage();
+        QTRY_VERIFY(window_->findChild<ThumbnailLoader*>()->Find(Path("cut.png")));
+        const QString tip = CellOf(PageGrid(), 4).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.endsWith(QStringLiteral("\nПикон не читается: файл обрезан")),
+                 qPrintable(tip));
+    }
+
 private:
     QTemporaryDir settings_;
 };
