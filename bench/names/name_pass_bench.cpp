@@ -1,8 +1,9 @@
-// The name pass: 10,000 channels without a key picon against a folder of 100,000 picons named
-// by channel name. Names mix Latin and Cyrillic words (with the letters that have several
-// readings), a fifth end in a quality word; the folder holds a picon for about half the
-// channels, in either style and in any common reading, and tens of thousands for channels
-// this receiver does not have.
+// The name pass with its suggestions: 10,000 channels without a key picon against a folder of
+// 100,000 picons named by channel name; the channels it leaves without a picon (about 6,000)
+// are each offered the picons whose names are close to theirs. Names mix Latin and Cyrillic words
+// (with the letters that have several readings), a fifth end in a quality word; the folder holds a
+// picon for about half the channels, in either style and in any common reading, and tens of
+// thousands for channels this receiver does not have.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The name pass for 10,000 channels against 100,000 picons named by channel name must take
-# under 100 ms on one core.
+# The name pass with its suggestions for 10,000 channels against 100,000 picons named by
+# channel name must take under 100 ms on one core.
 set -euo pipefail
 build=${1:-build-bench}
 out=$(mktemp)

@@ -95,14 +95,35 @@ std::vector<AsciiPieces> NameForms(const std::vector<Word>& words) {
 // Finds the suggestions of the channels the pass left without a picon.
 class Suggester {
 public:
-    Suggester(const NameKeys& keys, const NameIndex& index, std::vector<std::string> readings,
+    // `keys` are the file keys of the picons, `asciiStyle` says which hold nothing but a-z and
+    // 0-9; the suggester reads them before they go into `index`.
+    Suggester(const NameKeys& keys, const std::vector<std::string>& fileKeys,
               const std::vector<bool>& asciiStyle)
-        : keys_(keys),
-          index_(index),
-          readings_(std::move(readings)),
-          shorter_(ShorterForms(asciiStyle)) {}
+        : keys_(keys) {
+        std::vector<std::string> forms;
+        std::vector<int32_t> picons;
+        readingLength_.reserve(fileKeys.size());
+        for (size_t i = 0; i < fileKeys.size(); ++i) {
+            // A file named in UTF-8 style is compared by its ASCII reading.
+            std::string reading;
+            if (!asciiStyle[i]) reading = FirstReading(keys.AsciiKey(fileKeys[i]));
+            const std::string_view ascii = asciiStyle[i] ? std::string_view(fileKeys[i]) : reading;
+            readingLength_.push_back(ascii.size());
+            for (std::string& form : WithoutAddedWords(ascii)) {
+                forms.push_back(std::move(form));
+                picons.push_back(static_cast<int32_t>(i));
+            }
+            if (!reading.empty()) {
+                forms.push_back(std::move(reading));
+                picons.push_back(static_cast<int32_t>(i));
+            }
+        }
+        shorter_ = NameIndex(std::move(forms), picons);
+    }
 
-    std::vector<std::pair<int32_t, double>> Suggest(std::string_view name) const {
+    // The suggestions of the channel named `name`, searching the file keys in `index`.
+    std::vector<std::pair<int32_t, double>> Suggest(std::string_view name,
+                                                    const NameIndex& index) const {
         std::vector<Word> words;
         for (const std::string& text : NameWords(name)) {
             Word w;
@@ -129,20 +150,30 @@ public:
         // ranks above every picon that is only spelt alike: half the score, and the other half
         // for the share of the two whole names that the form is.
         const std::vector<AsciiPieces> forms = NameForms(words);
+        std::vector<std::string> formReadings;
+        formReadings.reserve(forms.size());
         for (const AsciiPieces& form : forms) {
-            const double shared = 2.0 * static_cast<double>(FirstReading(form).size());
-            for (const NameIndex* index : {&index_, &shorter_}) {
-                for (int32_t picon : index->FindAll(form, kMost)) {
+            formReadings.push_back(FirstReading(form));
+            const double shared = 2.0 * static_cast<double>(formReadings.back().size());
+            for (const NameIndex* keys : {&index, &shorter_}) {
+                for (int32_t picon : keys->FindAll(form, kMost)) {
                     const double both = static_cast<double>(
-                        whole.size() + readings_[static_cast<size_t>(picon)].size());
+                        whole.size() + readingLength_[static_cast<size_t>(picon)]);
                     offer(picon, 0.5 + 0.5 * std::min(1.0, shared / both));
                 }
             }
         }
-        // Spelt alike: the keys that begin as the name does, the whole one or without fillers.
-        for (size_t f = 0; f < forms.size() && f < 2; ++f) {
-            const std::string reading = FirstReading(forms[f]);
-            for (const auto& [key, picon] : index_.Near(reading, kNearMost)) {
+        // Spelt alike: the keys that begin as the name does, the whole one or without fillers;
+        // they score below one half, so three picons of the forms leave no room for them.
+        for (size_t f = 0; f < forms.size() && f < 2 && found.size() < kMost; ++f) {
+            const std::string& reading = formReadings[f];
+            for (const auto& [key, picon] : index.Near(reading, kNearMost)) {
+                // Lengths that differ by more than the tolerance cannot be spelt alike.
+                const double longer = static_cast<double>(std::max(key.size(), reading.size()));
+                const double apart =
+                    static_cast<double>(key.size() > reading.size() ? key.size() - reading.size()
+                                                                    : reading.size() - key.size());
+                if (apart > (1 - kSpeltAlike) * longer) continue;
                 const double closeness = Closeness(reading, key);
                 if (closeness >= kSpeltAlike) offer(picon, 0.5 * closeness);
             }
@@ -161,28 +192,11 @@ private:
     // Two readings closer than this are spelt alike.
     static constexpr double kSpeltAlike = 0.6;
 
-    // The ASCII reading of each file named in UTF-8 style, and every key without the words
-    // picon names add.
-    NameIndex ShorterForms(const std::vector<bool>& asciiStyle) const {
-        std::vector<std::string> forms;
-        std::vector<int32_t> picons;
-        for (size_t i = 0; i < readings_.size(); ++i) {
-            if (!asciiStyle[i] && !readings_[i].empty()) {
-                forms.push_back(readings_[i]);
-                picons.push_back(static_cast<int32_t>(i));
-            }
-            for (std::string& form : WithoutAddedWords(readings_[i])) {
-                forms.push_back(std::move(form));
-                picons.push_back(static_cast<int32_t>(i));
-            }
-        }
-        return NameIndex(std::move(forms), std::move(picons));
-    }
-
     const NameKeys& keys_;
-    const NameIndex& index_;
-    std::vector<std::string> readings_;  // of each picon, its key in ASCII style
-    NameIndex shorter_;                  // the keys without the words picon names add
+    std::vector<size_t> readingLength_;  // of each picon's key in ASCII style
+    // The ASCII readings of the files named in UTF-8 style, and every key without the words
+    // picon names add.
+    NameIndex shorter_{{}};
 };
 
 }  // namespace
@@ -200,11 +214,7 @@ void NamePass(ParseTables& tables) {
         fileKeys.push_back(keys.FileKey(NamePiconStem(LeafName(p.FileName))));
         asciiStyle.push_back(IsAsciiStyle(fileKeys.back()));
     }
-    // What the suggestions compare names with: the ASCII reading of each file's key.
-    std::vector<std::string> readings = fileKeys;
-    for (size_t i = 0; i < readings.size(); ++i) {
-        if (!asciiStyle[i]) readings[i] = FirstReading(keys.AsciiKey(readings[i]));
-    }
+    const Suggester suggester(keys, fileKeys, asciiStyle);
     const NameIndex index(std::move(fileKeys));
 
     // The channels that took each picon by name so far, for the notes of those that share it.
@@ -242,13 +252,12 @@ void NamePass(ParseTables& tables) {
         earlier.push_back(static_cast<int32_t>(i));
     }
 
-    const Suggester suggester(keys, index, std::move(readings), asciiStyle);
     for (TChanel& c : tables.ChanelList) {
         c.Suggestions.clear();
         if (c.HasPicon || c.How.Rule != PiconRule::None) continue;
         const std::string unshifted = WithoutTimeShift(c.Name);
         for (const auto& [picon, score] :
-             suggester.Suggest(unshifted.empty() ? c.Name : unshifted)) {
+             suggester.Suggest(unshifted.empty() ? c.Name : unshifted, index)) {
             c.Suggestions.push_back({picons[static_cast<size_t>(picon)].FileName, score});
         }
     }

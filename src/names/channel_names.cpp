@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <stdexcept>
 
@@ -267,12 +268,16 @@ constexpr NumberWord kNumberWords[] = {
     {"ten", "10"},
 };
 
-bool StartsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
+// Whether `word` starts or ends `text` and leaves something of it; the first or last letter
+// alone rules out nearly every word, and every key of a folder is tried with every word.
+bool StartsWithWord(std::string_view text, std::string_view word) {
+    return text.size() > word.size() && text.front() == word.front() &&
+           text.substr(0, word.size()) == word;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+bool EndsWithWord(std::string_view text, std::string_view word) {
+    return text.size() > word.size() && text.back() == word.back() &&
+           text.substr(text.size() - word.size()) == word;
 }
 
 }  // namespace
@@ -319,10 +324,10 @@ std::vector<std::string> WithoutAddedWords(std::string_view key) {
              {std::span<const std::string_view>(kFillerWords),
               std::span<const std::string_view>(kRegionWords)}) {
             for (std::string_view w : list) {
-                if (rest.size() > w.size() && EndsWith(rest, w)) {
+                if (EndsWithWord(rest, w)) {
                     rest.remove_suffix(w.size());
                     changed = true;
-                } else if (rest.size() > w.size() && StartsWith(rest, w)) {
+                } else if (StartsWithWord(rest, w)) {
                     rest.remove_prefix(w.size());
                     changed = true;
                 }
@@ -338,8 +343,24 @@ std::vector<std::string> WithoutAddedWords(std::string_view key) {
 double Closeness(std::string_view a, std::string_view b) {
     const size_t longer = std::max(a.size(), b.size());
     if (longer == 0) return 1;
-    // One row of the edit-distance table at a time.
-    std::vector<size_t> row(b.size() + 1);
+    // What both begin or end with changes no edit distance; names alike mostly differ in a
+    // few letters inside.
+    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+        a.remove_prefix(1);
+        b.remove_prefix(1);
+    }
+    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+        a.remove_suffix(1);
+        b.remove_suffix(1);
+    }
+    // One row of the edit-distance table at a time, on the stack for names of common length.
+    constexpr size_t kOnStack = 64;
+    std::array<size_t, kOnStack + 1> stackRow;
+    std::vector<size_t> heapRow;
+    if (b.size() > kOnStack) heapRow.resize(b.size() + 1);
+    const std::span<size_t> row = b.size() > kOnStack
+                                      ? std::span<size_t>(heapRow)
+                                      : std::span<size_t>(stackRow.data(), b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diagonal = row[0];
@@ -404,19 +425,24 @@ int32_t NameIndex::Find(std::string_view key) const {
     return it != entries_.end() && it->first == key ? it->second : -1;
 }
 
-NameIndex::Range NameIndex::Narrow(Range range, std::string_view prefix) const {
-    const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(range.first);
-    const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(range.second);
-    // Keys that start with `prefix` sit together, after every key that sorts below it.
-    auto below = [&prefix](const std::pair<std::string, int32_t>& e) {
-        return std::string_view(e.first).substr(0, prefix.size()) < prefix;
-    };
-    auto within = [&prefix](const std::pair<std::string, int32_t>& e) {
-        return std::string_view(e.first).substr(0, prefix.size()) <= prefix;
-    };
-    const auto lo = std::partition_point(first, last, below);
-    const auto hi = std::partition_point(lo, last, within);
-    return {static_cast<size_t>(lo - entries_.begin()), static_cast<size_t>(hi - entries_.begin())};
+NameIndex::Range NameIndex::Narrow(Range range, std::string_view prefix, size_t shared) const {
+    // Every key of the range starts with the first `shared` characters of the prefix, so one
+    // character at a time decides: a key that ends there sorts first, the others by it.
+    for (size_t at = shared; at < prefix.size() && range.first != range.second; ++at) {
+        // As the keys are sorted: byte by byte, each unsigned.
+        const auto c = static_cast<unsigned char>(prefix[at]);
+        const auto first = entries_.begin() + static_cast<std::ptrdiff_t>(range.first);
+        const auto last = entries_.begin() + static_cast<std::ptrdiff_t>(range.second);
+        const auto lo = std::partition_point(first, last, [at, c](const auto& e) {
+            return e.first.size() <= at || static_cast<unsigned char>(e.first[at]) < c;
+        });
+        const auto hi = std::partition_point(lo, last, [at, c](const auto& e) {
+            return static_cast<unsigned char>(e.first[at]) == c;
+        });
+        range = {static_cast<size_t>(lo - entries_.begin()),
+                 static_cast<size_t>(hi - entries_.begin())};
+    }
+    return range;
 }
 
 int32_t NameIndex::Search(const AsciiPieces& pieces, size_t piece, std::string& prefix,
@@ -430,7 +456,7 @@ int32_t NameIndex::Search(const AsciiPieces& pieces, size_t piece, std::string& 
     const size_t kept = prefix.size();
     for (const std::string& choice : pieces[piece]) {
         prefix += choice;
-        const Range narrowed = Narrow(range, prefix);
+        const Range narrowed = Narrow(range, prefix, kept);
         if (narrowed.first != narrowed.second) {
             const int32_t found = Search(pieces, piece + 1, prefix, narrowed);
             if (found >= 0) return found;
@@ -460,7 +486,7 @@ void NameIndex::SearchAll(const AsciiPieces& pieces, size_t piece, std::string& 
     for (const std::string& choice : pieces[piece]) {
         if (found.size() == limit) break;
         prefix += choice;
-        const Range narrowed = Narrow(range, prefix);
+        const Range narrowed = Narrow(range, prefix, kept);
         if (narrowed.first != narrowed.second) {
             SearchAll(pieces, piece + 1, prefix, narrowed, limit, found);
         }
@@ -484,7 +510,7 @@ std::vector<std::pair<std::string_view, int32_t>> NameIndex::Near(std::string_vi
     std::vector<Range> ranges;  // ranges[k]: the keys that start with k + 1 characters of it
     Range range{0, entries_.size()};
     for (size_t length = 1; length <= reading.size(); ++length) {
-        range = Narrow(range, reading.substr(0, length));
+        range = Narrow(range, reading.substr(0, length), length - 1);
         if (size(range) == 0) break;
         ranges.push_back(range);
     }

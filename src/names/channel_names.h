@@ -119,7 +119,9 @@ private:
     int32_t Search(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range) const;
     void SearchAll(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range,
                    size_t limit, std::vector<int32_t>& found) const;
-    Range Narrow(Range range, std::string_view prefix) const;
+    // The part of `range` whose keys start with `prefix`; those of `range` all start with its
+    // first `shared` characters.
+    Range Narrow(Range range, std::string_view prefix, size_t shared) const;
 
     std::vector<std::pair<std::string, int32_t>> entries_;  // sorted by key, then picon
 };

@@ -176,6 +176,107 @@ TEST(NameIndex, FindsAnyReadingAndTheFirstOfEqualKeys) {
     EXPECT_EQ(index.Find(""), -1);
 }
 
+// Keys sort byte by byte, each byte unsigned: the UTF-8 keys after the ASCII ones. A search
+// that took the bytes beyond ASCII as small ones would miss the ASCII keys before them.
+TEST(NameIndex, FindsAsciiKeysAmongManyUtf8Ones) {
+    const NameKeys keys;
+    const NameIndex index({"zvezda", "ярче", "ялта", "юмор", "южный", "эфир", "эра", "щит"});
+    EXPECT_EQ(index.Find(keys.AsciiKey("Звезда")), 0);
+    EXPECT_EQ(index.FindAll(keys.AsciiKey("Звезда"), 3), std::vector<int32_t>{0});
+    ASSERT_EQ(index.Near("zvezdaplus", 32).size(), 1u);
+    EXPECT_EQ(index.Near("zvezdaplus", 32)[0].second, 0);
+}
+
+TEST(NameIndex, NearFindsTheKeysThatBeginAlike) {
+    const NameIndex index({"primorye24", "primorskiy", "prima", "nst", "nstv1", "zhara"});
+    auto near = [&index](std::string_view reading, size_t most) {
+        std::vector<int32_t> picons;
+        for (const auto& [key, picon] : index.Near(reading, most)) picons.push_back(picon);
+        return picons;
+    };
+    // "primor" is shared by two, fewer than a handful, so "prim" widens it to three.
+    EXPECT_EQ(near("primore24", 32), (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(near("nstv", 32), (std::vector<int32_t>{3, 4}));
+    // Widened no further than `most`; none when more than `most` share the longest beginning.
+    EXPECT_EQ(near("primore24", 2), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(near("pri", 2), std::vector<int32_t>{});
+    // One letter in common says nothing.
+    EXPECT_EQ(near("zebra", 32), std::vector<int32_t>{});
+}
+
+TEST(Closeness, OneLessTheEditDistanceOverTheLongerLength) {
+    struct Case {
+        std::string a, b;
+        double closeness;
+    };
+    const std::vector<Case> cases = {
+        {"", "", 1.0},
+        {"nst", "nst", 1.0},
+        {"nstv", "nst", 0.75},
+        {"primore24", "primorye24", 0.9},
+        {"bokstv", "boxtv", 1 - 2.0 / 6},
+        {"abc", "", 0.0},
+        {"kino", "onik", 0.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(Closeness(c.a, c.b), c.closeness) << c.a << " " << c.b;
+        EXPECT_DOUBLE_EQ(Closeness(c.b, c.a), c.closeness) << c.b << " " << c.a;
+    }
+}
+
+TEST(WithoutAddedWords, FillerAndRegionWordsAtEitherEnd) {
+    struct Case {
+        std::string key;
+        std::vector<std::string> forms;
+    };
+    const std::vector<Case> cases = {
+        {"zharatv", {"zhara"}},
+        {"telekanalzvezda", {"zvezda"}},
+        {"dikayaokhotahd", {"dikayaokhota"}},
+        {"karuselint", {"karusel"}},
+        {"rossiya1moskvahd", {"rossiya1moskva", "rossiya1"}},
+        {"radiozvezda", {"zvezda"}},
+        // Never the whole key.
+        {"tv", {}},
+        {"hdtv", {"hd"}},
+        {"zvezda", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WithoutAddedWords(c.key), c.forms) << c.key;
+}
+
+TEST(NameWords, WordsAndTheirKinds) {
+    const NameKeys keys;
+    EXPECT_EQ(NameWords("Телеканал Звезда (+2)"),
+              (std::vector<std::string>{"Телеканал", "Звезда", "+", "2"}));
+    EXPECT_EQ(NameWords("Крик-ТВ"), (std::vector<std::string>{"Крик", "ТВ"}));
+    EXPECT_EQ(NameWords("A&E"), (std::vector<std::string>{"A", "&", "E"}));
+    struct Case {
+        std::string word;
+        NameWordKind kind;
+        std::string digits;
+    };
+    const std::vector<Case> cases = {
+        {"ТВ", NameWordKind::Filler, ""},
+        {"TV", NameWordKind::Filler, ""},
+        {"Телеканал", NameWordKind::Filler, ""},
+        {"Радио", NameWordKind::Filler, ""},
+        {"HD", NameWordKind::Filler, ""},
+        {"Восьмой", NameWordKind::Number, "8"},
+        {"Первый", NameWordKind::Number, "1"},
+        {"One", NameWordKind::Number, "1"},
+        {"Пять", NameWordKind::Number, "5"},
+        {"Москва", NameWordKind::Region, ""},
+        {"International", NameWordKind::Region, ""},
+        {"Звезда", NameWordKind::Plain, ""},
+        {"Пятница", NameWordKind::Plain, ""},
+    };
+    for (const Case& c : cases) {
+        const NameWordClass got = ClassifyNameWord(AllReadings(keys.AsciiKey(c.word), 1).front());
+        EXPECT_EQ(got.kind, c.kind) << c.word;
+        EXPECT_EQ(got.digits, c.digits) << c.word;
+    }
+}
+
 TEST(CyrillicReadings, EachLetterOnceAndReadingsInAscii) {
     std::set<char32_t> seen;
     for (const CyrillicReading& r : CyrillicReadings()) {
