@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -22,6 +21,7 @@
 #include "app/core_paths.h"
 #include "app/hover_hint.h"
 #include "app/overview_page.h"
+#include "app/picture_drop.h"
 #include "app/pictures.h"
 #include "app/program_icon.h"
 #include "app/remembered_folder.h"
@@ -187,37 +187,8 @@ void TfPiconConverter::ConnectControls() {
     // Return in the search field searches, as a click on "Поиск" does.
     connect(ui_->EfCh, &QLineEdit::returnPressed, this, &TfPiconConverter::bFindClick);
     // A picture file dropped onto the picture box is a hand pick for the shown channel.
-    ui_->IPicon->setAcceptDrops(true);
-    ui_->IPicon->installEventFilter(this);
-}
-
-bool TfPiconConverter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != ui_->IPicon) return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DraggedPicture(drag->mimeData()).isEmpty()) {
-                drag->ignore();
-            } else {
-                drag->acceptProposedAction();
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QString path = DraggedPicture(drop->mimeData());
-            if (path.isEmpty()) return false;
-            drop->acceptProposedAction();
-            // The drop ends when this returns; the pick's message boxes come after it.
-            QMetaObject::invokeMethod(
-                this, [this, path, channel = tables_.CurChanel] { DropPicon(channel, path); },
-                Qt::QueuedConnection);
-            return true;
-        }
-        default:
-            return QMainWindow::eventFilter(watched, event);
-    }
+    connect(new PictureDropTarget(ui_->IPicon), &PictureDropTarget::Dropped, this,
+            [this](const QString& path) { DropPicon(tables_.CurChanel, path); });
 }
 
 void TfPiconConverter::StartWorker() {

@@ -59,9 +59,6 @@ public:
     // status bar naming the folder, which is remembered for a start without one.
     void UseWorkingFolder(const std::string& folder);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The steps of building the window, in the order the constructor takes them.
     void SetUpFonts();

@@ -1,7 +1,6 @@
 #include "app/overview_grid.h"
 
 #include <QAction>
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -9,7 +8,7 @@
 
 #include "app/overview_delegate.h"
 #include "app/overview_model.h"
-#include "app/pictures.h"
+#include "app/picture_drop.h"
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
 
@@ -55,8 +54,20 @@ void OverviewGrid::SetUpView(const ParseTables& tables) {
             &ThumbnailLoader::DropQueued);
     connect(view_, &QAbstractItemView::doubleClicked, this, &OverviewGrid::Open);
     view_->installEventFilter(this);
-    view_->viewport()->setAcceptDrops(true);
-    view_->viewport()->installEventFilter(this);
+    // A picture file dropped onto a cell picks it for the cell's channel.
+    const auto channelAt = [this](QPoint pos) {
+        return model_->ChannelAt(view_->indexAt(pos).row());
+    };
+    auto* drops = new PictureDropTarget(view_->viewport(), [this, channelAt](QPoint pos) {
+        const bool onCell = channelAt(pos) >= 0;
+        if (onCell) view_->setCurrentIndex(view_->indexAt(pos));  // the cell it goes to
+        return onCell;
+    });
+    connect(drops, &PictureDropTarget::Dropped, this,
+            [this, channelAt](const QString& path, QPoint pos) {
+                const int32_t channel = channelAt(pos);
+                if (channel >= 0) emit DropPicon(channel, path);
+            });
 }
 
 bool OverviewGrid::eventFilter(QObject* watched, QEvent* event) {
@@ -67,53 +78,7 @@ bool OverviewGrid::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == view_->viewport() && DragEvent(event)) return true;
     return QObject::eventFilter(watched, event);
-}
-
-bool OverviewGrid::DragEvent(QEvent* event) {
-    switch (event->type()) {
-        case QEvent::DragEnter: {
-            // Taken for the whole grid when it carries a picture; each move says whether a
-            // cell is under it.
-            auto* drag = static_cast<QDragEnterEvent*>(event);
-            if (DraggedPicture(drag->mimeData()).isEmpty()) {
-                drag->ignore();
-            } else {
-                drag->acceptProposedAction();
-            }
-            return true;
-        }
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            const QModelIndex index = view_->indexAt(drag->position().toPoint());
-            if (DraggedPicture(drag->mimeData()).isEmpty() || model_->ChannelAt(index.row()) < 0) {
-                drag->ignore();
-            } else {
-                drag->acceptProposedAction();
-                view_->setCurrentIndex(index);  // the cell the drop goes to
-            }
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QString path = DraggedPicture(drop->mimeData());
-            const int32_t channel =
-                model_->ChannelAt(view_->indexAt(drop->position().toPoint()).row());
-            if (path.isEmpty() || channel < 0) {
-                drop->ignore();
-                return true;
-            }
-            drop->acceptProposedAction();
-            // The drag's source waits for the drop to end; the pick's messages come after.
-            QMetaObject::invokeMethod(
-                this, [this, channel, path] { emit DropPicon(channel, path); },
-                Qt::QueuedConnection);
-            return true;
-        }
-        default:
-            return false;
-    }
 }
 
 void OverviewGrid::BuildMenu() {

@@ -39,7 +39,7 @@ signals:
     void DropPicon(int32_t channel, const QString& path);
 
 protected:
-    // Return on the selected cell opens it; a picture file dragged onto a cell picks it.
+    // Return on the selected cell opens it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,7 +48,6 @@ private:
     void BuildMenu();
     void ShowMenu(const QPoint& pos);
     void Open(const QModelIndex& index);
-    bool DragEvent(QEvent* event);
 
     OverviewModel* model_;
     ThumbnailLoader* loader_;

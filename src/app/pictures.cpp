@@ -5,9 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPixmap>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
 #include <string>
@@ -90,19 +88,6 @@ void PreparePictureDialog(QFileDialog* dialog, const QString& channelName) {
     dialog->setNameFilters({QStringLiteral("Рисунки (*.png *.jpg *.jpeg)"),
                             QStringLiteral("Рисунки PNG (*.png)"),
                             QStringLiteral("Рисунки JPEG (*.jpg *.jpeg)")});
-}
-
-QString DraggedPicture(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    // One channel takes one picon: a drag of several files is no pick.
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    const QString path = urls.first().toLocalFile();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("jpg") &&
-        suffix != QLatin1String("jpeg"))
-        return {};
-    return path;
 }
 
 }  // namespace picon

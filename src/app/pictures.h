@@ -3,7 +3,6 @@
 #include <QString>
 
 class QFileDialog;
-class QMimeData;
 class QWidget;
 
 namespace picon {
@@ -23,9 +22,5 @@ QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder);
 // Readies the dialog for a hand pick for the channel named `channelName`: its title names the
 // channel, and its filters offer both kinds of picture at once, then each kind.
 void PreparePictureDialog(QFileDialog* dialog, const QString& channelName);
-
-// The picture file a drag carries when it is one local PNG or JPEG file (by its name, as the
-// dialog's filters choose); empty otherwise. The hand pick checks its content.
-QString DraggedPicture(const QMimeData* data);
 
 }  // namespace picon
