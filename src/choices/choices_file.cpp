@@ -118,6 +118,25 @@ fs::path Utf8Path(std::string_view text) {
     return fs::path(std::u8string(text.begin(), text.end()));
 }
 
+// A save killed before its rename leaves its temporary file; only a holder of the lock writes
+// one, so under the lock every one of them is a leftover.
+void RemoveLeftoverTemporaries(const std::string& baseDir) {
+    const std::string prefix = "." + std::string(kChoicesFileName) + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(Utf8Path(baseDir), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::u8string name8 = it->path().filename().u8string();
+        const std::string_view name(reinterpret_cast<const char*>(name8.data()), name8.size());
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (number.empty() ||
+            !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 bool IsComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
 // A field of the user's file as a message quotes it: a damaged line may hold anything, and a
@@ -441,6 +460,7 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
     // Two windows saving at once: the second reads what the first wrote.
     const FolderLock lock(PathText(Utf8Path(tables.BaseDir)));
     if (lock.error()) throw PiconError(notSaved + Reason(lock.error()));
+    RemoveLeftoverTemporaries(tables.BaseDir);
     std::optional<std::vector<std::string>> old;
     if (const std::error_code error = ReadChoices(file, old)) {
         throw PiconError(notSaved + "файл не прочитан: " + Reason(error));

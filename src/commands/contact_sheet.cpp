@@ -59,7 +59,19 @@ constexpr std::array<std::string_view, 6> kHowClasses = {"none",   "keys", "shar
 // their place (the links keep the bytes, percent-encoded).
 void AppendEscaped(std::string& out, std::string_view rawText) {
     const std::string text = DecodeUtf8(rawText);
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // DEL and the C1 controls (U+0080..U+009F, C2 80..C2 9F) are no HTML text either.
+        if (c == '\x7F') {
+            out += ' ';
+            continue;
+        }
+        if (c == '\xC2' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            out += ' ';
+            ++i;
+            continue;
+        }
         switch (c) {
             case '&':
                 out += "&amp;";

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <span>
 
+#include "import/text_convert.h"
 #include "picons/picon_names.h"
 
 namespace picon {
@@ -27,7 +28,9 @@ void AppendRecord(std::string& out, std::span<const std::string> fields) {
     for (const std::string& field : fields) {
         if (!first) out += ',';
         first = false;
-        AppendField(out, field);
+        // Picon paths are the file system's bytes; the list is UTF-8 text like every other
+        // output, a byte that is no UTF-8 shown as U+FFFD.
+        AppendField(out, DecodeUtf8(field));
     }
     out += "\r\n";
 }

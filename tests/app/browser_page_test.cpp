@@ -247,6 +247,25 @@ private slots:
         QVERIFY(!c[1].HasPicon);
         QCOMPARE(c[1].How.Rule, PiconRule::Removed);
         QVERIFY(T().SkippedChoices.empty());
+
+        // «Вернуть автоматический выбор» gives B its key picon back, at once and after the
+        // next parse; it is offered only for a decision made by hand.
+        ShowPage();
+        Click(window_.get(), "CB_AllPicon");
+        Click(window_.get(), "Bnext");
+        QCOMPARE(T().CurChanel, 1);
+        auto* automatic = window_->findChild<QAction*>(QStringLiteral("N3"));
+        QVERIFY(automatic);
+        QCOMPARE(automatic->text(), QStringLiteral("Вернуть автоматический выбор"));
+        automatic->trigger();
+        QCOMPARE(picture->toolTip().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("проход 1, E2 с частотой"));
+        QVERIFY(!Picture().isNull());
+        QCOMPARE(StatusText(window_.get()),
+                 QStringLiteral("Найдено пиконов: 2 из 2, каналов без пикона 0. Номер канала 2"));
+        parse();
+        QCOMPARE(T().ChanelList[1].How.Rule, PiconRule::Pass1);
+        QCOMPARE(T().ChanelList[0].How.Rule, PiconRule::Hand);
     }
 
     void pickDialogOpensInWorkingFolder() {

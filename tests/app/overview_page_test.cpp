@@ -246,6 +246,23 @@ private slots:
         box->setCurrentIndex(4);
         QCOMPARE(Cells(), QList<int>({0}));
         QVERIFY(CellOf(0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("убран")));
+
+        // The removal is taken back from the same menu: the rules' picon returns, the count
+        // rises, and the item is offered only for a decision made by hand.
+        box->setCurrentIndex(0);
+        menu = CellMenu(2);
+        auto* automatic = menu->findChild<QAction*>(QStringLiteral("OverviewAutomatic"));
+        QCOMPARE(automatic->text(), QStringLiteral("Вернуть автоматический выбор"));
+        QVERIFY(!automatic->isEnabled());
+        menu->hide();
+        menu = CellMenu(0);
+        QVERIFY(automatic->isEnabled());
+        automatic->trigger();
+        menu->hide();
+        QVERIFY(T().ChanelList[0].HasPicon);
+        QCOMPARE(T().ChanelList[0].How.Rule, PiconRule::Pass1);
+        QCOMPARE(T().PiconFoundCount, 3);
+        QVERIFY(!CellOf(0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("убран")));
     }
 
     // The cells show the picture as the export would make it with the settings page's

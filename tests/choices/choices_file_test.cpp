@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
@@ -186,6 +191,25 @@ TEST_F(ChoicesTest, NoFileAppliesNothingAndAnUnreadableOneIsNamed) {
                                        ": это папка, а не файл"});
 }
 
+#ifndef _WIN32
+// A pipe under the file's name would block a read until someone writes into it: it is refused
+// at once, on reading and on saving, in words that say the choice was not kept.
+TEST_F(ChoicesTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+    EXPECT_EQ(ApplyChoices(tables_),
+              std::vector<std::string>{"Выбор пиконов вручную не применён: " + File().string() +
+                                       ": это не обычный файл"});
+    try {
+        SaveChoice(tables_, 1);
+        FAIL() << "no error";
+    } catch (const PiconError& e) {
+        EXPECT_EQ(std::string(e.what()), "Выбор не сохранён в " + File().string() +
+                                             ": файл не прочитан: это не обычный файл");
+    }
+    EXPECT_TRUE(fs::is_fifo(File()));
+}
+#endif
+
 TEST_F(ChoicesTest, SavingReplacesTheChannelsLineAndKeepsEveryOther) {
     WriteFile(File(),
               "# mine\n"
@@ -243,8 +267,32 @@ TEST_F(ChoicesTest, SavingFailsNamingTheFileAndLeavesItAsItWas) {
     EXPECT_FALSE(fs::exists(File()));
 
     fs::create_directories(File());
-    EXPECT_THROW(SaveChoice(tables_, 1), PiconError);
+    try {
+        SaveChoice(tables_, 1);
+        FAIL() << "no error";
+    } catch (const PiconError& e) {
+        EXPECT_EQ(std::string(e.what()), "Выбор не сохранён в " + File().string() +
+                                             ": файл не прочитан: это папка, а не файл");
+    }
     EXPECT_TRUE(fs::is_directory(File()));
+
+#ifndef _WIN32
+    // A folder that cannot be written keeps the file as it was, and says why in words.
+    fs::remove(File());
+    WriteFile(File(), "# mine\n");
+    fs::permissions(scratch_.path(), fs::perms::owner_write, fs::perm_options::remove);
+    if (geteuid() != 0) {  // the superuser writes anywhere
+        try {
+            SaveChoice(tables_, 1);
+            ADD_FAILURE() << "no error";
+        } catch (const PiconError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Выбор не сохранён в " + File().string() + ": нет доступа");
+        }
+    }
+    fs::permissions(scratch_.path(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(ReadFile(File()), "# mine\n");
+#endif
 }
 
 }  // namespace

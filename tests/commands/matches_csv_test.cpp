@@ -74,6 +74,18 @@ TEST(MatchesCsv, ReadsBackAsCsvWithEveryValueIntact) {
     EXPECT_EQ(rows, want);
 }
 
+// A picon file name that is no UTF-8 (a Latin-1 name on Linux) comes out as U+FFFD, as the
+// reports and the summary print it: the list is text a spreadsheet can read.
+TEST(MatchesCsv, BytesThatAreNoUtf8ShowAsReplacementCharacters) {
+    ParseTables t;
+    t.TpList = {Tp(10, 12073, 'V')};
+    t.ChanelList = {
+        Channel("P", "Kan\xE4l", 10, 100, "/w/E2_Picon/k\xE4nal.png", {PiconRule::Hand})};
+    const std::string csv = MatchesCsv(t);
+    EXPECT_NE(csv.find(",Kan\uFFFDl,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",/w/E2_Picon/k\uFFFDnal.png,"), std::string::npos) << csv;
+}
+
 TEST(MatchesCsv, NoChannelsGiveTheHeaderAlone) {
     EXPECT_EQ(MatchesCsv(ParseTables{}), "\xEF\xBB\xBF" + std::string(kMatchesHeader) + "\r\n");
 }

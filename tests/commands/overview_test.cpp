@@ -234,6 +234,25 @@ TEST_F(ContactSheetTest, LinkedPageShowsEveryChannelAndLinksItsPiconRelatively) 
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;
 }
 
+// Control characters are no HTML text: the C0 ones, DEL and the C1 ones (U+0080..U+009F, which
+// a name in a Latin-1 export may carry) all become blanks.
+TEST_F(ContactSheetTest, ControlCharactersOfANameAreBlanked) {
+    t_.ChanelList[0].Name =
+        "A\x01"
+        "B\x7F"
+        "C\xC2\x85"
+        "D\xC2\x9F"
+        "E\xC2\xA0"
+        "F";
+    const std::string html = Sheet(false, dir_.path());
+    EXPECT_NE(html.find("A B C D E\xC2\xA0"
+                        "F"),
+              std::string::npos)
+        << "no-break space stays";
+    for (const char* control : {"\x7F", "\xC2\x85", "\xC2\x9F", "\x01"})
+        EXPECT_EQ(html.find(control), std::string::npos);
+}
+
 TEST_F(ContactSheetTest, EmbeddedPageCarriesThePiconBytes) {
     const std::string html = Sheet(true, dir_.path());
     const std::vector<std::string> pngs =
