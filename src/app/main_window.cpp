@@ -255,6 +255,8 @@ void TfPiconConverter::SetUpOverview() {
         RemovePicon();  // tells the grid itself
     });
     connect(overview_, &OverviewPage::DropPicon, this, &TfPiconConverter::DropPicon);
+    // Accepting a suggestion is the hand pick a dropped file makes, saved in the choices file.
+    connect(overview_, &OverviewPage::AcceptSuggestion, this, &TfPiconConverter::DropPicon);
     connect(overview_, &OverviewPage::ReturnAutomatic, this, [this](int32_t channel) {
         tables_.CurChanel = channel;
         ReturnAutomatic();

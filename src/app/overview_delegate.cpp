@@ -32,6 +32,8 @@ QColor OverviewDelegate::MarkColour(PiconHow how) {
             return QColor(0x6a, 0x1b, 0x9a);
         case PiconHow::Removed:
             return QColor(0x6d, 0x4c, 0x41);
+        case PiconHow::Suggested:
+            return QColor(0x78, 0x90, 0x9c);
         case PiconHow::None:
             break;
     }
@@ -82,8 +84,15 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QSize size = loader_->Size();
     const QRect plate(cell.left() + (cell.width() - size.width()) / 2, cell.top() + kPlateTop,
                       size.width(), size.height());
-    const QString path = index.data(OverviewModel::PiconRole).toString();
     const auto how = static_cast<PiconHow>(index.data(OverviewModel::HowRole).toInt());
+    // A suggestion shows on the empty plate, dimmed: offered, not given.
+    const bool offered = how == PiconHow::Suggested;
+    const QString path =
+        index.data(offered ? OverviewModel::SuggestionRole : OverviewModel::PiconRole).toString();
+    if (offered) {
+        painter->fillRect(plate, QColor(0xf5, 0xf5, 0xf5));
+        painter->setOpacity(0.35);
+    }
 
     if (path.isEmpty()) {
         // No picon: the empty plate the receiver shows.
@@ -111,6 +120,7 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         painter->fillRect(plate, QColor(0xe0, 0xe4, 0xe8));
         loader_->Request(path);
     }
+    painter->setOpacity(1);
 
     if (!HowMark(how).empty()) {
         const int side = MarkSide(option.font);

@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include "app/core_paths.h"
 #include "app/overview_delegate.h"
 #include "app/overview_model.h"
 #include "app/picture_drop.h"
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
+#include "commands/overview.h"
 
 namespace picon {
 
@@ -98,6 +100,25 @@ void OverviewGrid::BuildMenu() {
     connect(remove_, &QAction::triggered, this, [this, channel] { emit RemovePicon(channel()); });
     connect(automatic_, &QAction::triggered, this,
             [this, channel] { emit ReturnAutomatic(channel()); });
+    offersStart_ = menu_->addSeparator();
+}
+
+void OverviewGrid::OfferSuggestions(int32_t channel) {
+    for (QAction* action : offers_) delete action;
+    offers_.clear();
+    const std::span<const TNameSuggestion> offered =
+        OfferedSuggestions(tables_.ChanelList[static_cast<size_t>(channel)]);
+    offersStart_->setVisible(!offered.empty());
+    for (size_t i = 0; i < offered.size(); ++i) {
+        QAction* action = menu_->addAction(
+            Q(i == 0 ? std::string(kAcceptSuggestionAction) : OtherSuggestionAction(offered[i])));
+        action->setObjectName(QStringLiteral("OverviewSuggestion%1").arg(i + 1));
+        action->setToolTip(QtPath(offered[i].FileName));
+        const QString path = QtPath(offered[i].FileName);
+        connect(action, &QAction::triggered, this,
+                [this, channel, path] { emit AcceptSuggestion(channel, path); });
+        offers_.push_back(action);
+    }
 }
 
 void OverviewGrid::ShowMenu(const QPoint& pos) {
@@ -109,6 +130,7 @@ void OverviewGrid::ShowMenu(const QPoint& pos) {
     // Only a decision made by hand can be taken back.
     const PiconRule rule = tables_.ChanelList[static_cast<size_t>(channel)].How.Rule;
     automatic_->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
+    OfferSuggestions(channel);
     menu_->setProperty("channel", channel);
     menu_->popup(view_->viewport()->mapToGlobal(pos));
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "tables/parse_tables.h"
 
@@ -37,6 +38,8 @@ signals:
     void ReturnAutomatic(int32_t channel);
     // A picture file was dropped onto the channel's cell.
     void DropPicon(int32_t channel, const QString& path);
+    // The user accepted a picon offered to the channel: a hand pick of that file.
+    void AcceptSuggestion(int32_t channel, const QString& path);
 
 protected:
     // Return on the selected cell opens it.
@@ -47,6 +50,8 @@ private:
     // The cell menu's items; each names the channel of the cell it was opened on.
     void BuildMenu();
     void ShowMenu(const QPoint& pos);
+    // The menu's items for the picons offered to the channel, the first «Принять предложение».
+    void OfferSuggestions(int32_t channel);
     void Open(const QModelIndex& index);
 
     OverviewModel* model_;
@@ -56,6 +61,8 @@ private:
     QAction* pick_ = nullptr;
     QAction* remove_ = nullptr;
     QAction* automatic_ = nullptr;
+    QAction* offersStart_ = nullptr;  // the separator before the channel's suggestions
+    std::vector<QAction*> offers_;    // remade for each cell the menu opens on
     const ParseTables& tables_;
 };
 

@@ -106,6 +106,10 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
             return channel.HasPicon ? QtPath(channel.PiconFile) : QString();
         case HowRole:
             return static_cast<int>(HowOf(channel));
+        case SuggestionRole: {
+            const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
+            return offered.empty() ? QString() : QtPath(offered.front().FileName);
+        }
         case NumberRole:
             if (static_cast<size_t>(channelIndex) < namesakes_.size() &&
                 namesakes_[static_cast<size_t>(channelIndex)])

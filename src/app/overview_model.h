@@ -20,7 +20,8 @@ class OverviewModel : public QAbstractListModel {
     Q_OBJECT
 public:
     // NumberRole: the number a cell adds to a name other channels bear too, else empty.
-    enum Role { ChannelRole = Qt::UserRole + 1, PiconRole, HowRole, NumberRole };
+    // SuggestionRole: the first picon offered to a channel without one, else empty.
+    enum Role { ChannelRole = Qt::UserRole + 1, PiconRole, HowRole, NumberRole, SuggestionRole };
 
     OverviewModel(const ParseTables& tables, ThumbnailLoader* loader, QObject* parent = nullptr);
 

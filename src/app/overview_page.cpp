@@ -50,6 +50,7 @@ void OverviewPage::AddView(const OverviewControls& controls) {
     connect(grid, &OverviewGrid::RemovePicon, this, &OverviewPage::RemovePicon);
     connect(grid, &OverviewGrid::DropPicon, this, &OverviewPage::DropPicon);
     connect(grid, &OverviewGrid::ReturnAutomatic, this, &OverviewPage::ReturnAutomatic);
+    connect(grid, &OverviewGrid::AcceptSuggestion, this, &OverviewPage::AcceptSuggestion);
     grids_.push_back(grid);
 
     connect(controls.filter, &QComboBox::currentIndexChanged, this,

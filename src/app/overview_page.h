@@ -61,6 +61,7 @@ signals:
     void RemovePicon(int32_t channel);
     void DropPicon(int32_t channel, const QString& path);
     void ReturnAutomatic(int32_t channel);
+    void AcceptSuggestion(int32_t channel, const QString& path);
 
 private:
     // Shows the shared model in a view, its commands reaching the page's signals.

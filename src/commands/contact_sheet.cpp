@@ -211,7 +211,9 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
     const bool fit = options.look.resize && options.look.keepAspect;
     out += fit ? "</p>\n<ul class=\"grid fit\">\n" : "</p>\n<ul class=\"grid\">\n";
     for (const TChanel& channel : tables.ChanelList) {
-        const PiconHow how = HowOf(channel);
+        // The sheet shows what the export writes: an offer is no picon yet.
+        const PiconHow how =
+            HowOf(channel) == PiconHow::Suggested ? PiconHow::None : HowOf(channel);
         const SheetPicture* picture = nullptr;
         if (channel.HasPicon) {
             auto [it, fresh] = pictures.try_emplace(channel.PiconFile);

@@ -1,5 +1,6 @@
 #include "commands/overview.h"
 
+#include <filesystem>
 #include <unordered_map>
 
 #include "commands/browser.h"
@@ -18,7 +19,9 @@ PiconHow HowOf(const TChanel& channel) {
         default:
             break;
     }
-    if (!channel.HasPicon) return PiconHow::None;
+    if (!channel.HasPicon) {
+        return OfferedSuggestions(channel).empty() ? PiconHow::None : PiconHow::Suggested;
+    }
     return channel.How.Shared ? PiconHow::Shared : PiconHow::Keys;
 }
 
@@ -30,14 +33,22 @@ struct HowLabel {
 };
 
 // In the order of PiconHow.
-constexpr std::array<HowLabel, 6> kHowLabels = {{
+constexpr std::array<HowLabel, 7> kHowLabels = {{
     {"без пикона", ""},
     {"по ключам", "К"},
     {"общий пикон", "О"},
     {"по имени", "И"},
     {"вручную", "В"},
     {"убран вручную", "У"},
+    {"предложение", "?"},
 }};
+
+// The picon's name after its folder, as report 5 gives it.
+std::string_view LeafOf(std::string_view path) {
+    constexpr bool kBackslash = std::filesystem::path::preferred_separator == '\\';
+    const size_t slash = path.find_last_of(kBackslash ? "/\\" : "/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
 
 }  // namespace
 
@@ -68,6 +79,8 @@ bool PassesFilter(const TChanel& channel, OverviewFilter filter) {
         case OverviewFilter::ByHand:
             // A picon taken away is the user's choice as much as one picked.
             return how == PiconHow::Hand || how == PiconHow::Removed;
+        case OverviewFilter::WithSuggestion:
+            return how == PiconHow::Suggested;
     }
     return false;
 }
@@ -99,6 +112,11 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
         text += '\n';
         text += channel.PiconFile;
     }
+    const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
+    if (!offered.empty()) {
+        text += "\nПредложение: ";
+        text += offered.front().FileName;
+    }
     if (!pictureProblem.empty()) {
         text += '\n';
         text += PictureProblemLine(pictureProblem);
@@ -109,7 +127,10 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
 std::vector<PiconHow> MarkedHows() {
     std::vector<PiconHow> hows;
     for (size_t i = 0; i < kHowLabels.size(); ++i) {
-        if (!kHowLabels[i].mark.empty()) hows.push_back(static_cast<PiconHow>(i));
+        // An offer's mark explains itself in its cell's tooltip; the key stays that of the
+        // picons given, as it is for a folder without SNP_Picon/.
+        const auto how = static_cast<PiconHow>(i);
+        if (!kHowLabels[i].mark.empty() && how != PiconHow::Suggested) hows.push_back(how);
     }
     return hows;
 }
@@ -130,6 +151,15 @@ std::vector<bool> NamesakeChannels(const ParseTables& tables) {
     for (const TChanel& channel : tables.ChanelList)
         namesakes.push_back(bearers[MakeSearchText(channel.Name)] > 1);
     return namesakes;
+}
+
+std::span<const TNameSuggestion> OfferedSuggestions(const TChanel& channel) {
+    if (channel.HasPicon || channel.How.Rule != PiconRule::None) return {};
+    return channel.Suggestions;
+}
+
+std::string OtherSuggestionAction(const TNameSuggestion& suggestion) {
+    return "Принять «" + std::string(LeafOf(suggestion.FileName)) + "»";
 }
 
 std::string NamesakeNumber(int32_t index) { return "№" + std::to_string(index + 1); }

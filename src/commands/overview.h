@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@ namespace picon {
 
 // How a channel came by its picon, as far as a cell marks it: the kinds of TPiconHow a user
 // tells apart at a glance.
-enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand, Removed };
+// Suggested: no picon yet, but picons of SNP_Picon/ with a close name are offered.
+enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand, Removed, Suggested };
 
 PiconHow HowOf(const TChanel& channel);
 
@@ -28,11 +30,21 @@ std::string_view HowMark(PiconHow how);
 // picon the channels that share it.
 std::string HowDetail(const TChanel& channel);
 
-enum class OverviewFilter : uint8_t { All, WithoutPicon, ByName, Shared, ByHand };
+enum class OverviewFilter : uint8_t { All, WithoutPicon, ByName, Shared, ByHand, WithSuggestion };
 
 // The filter box's items, in the order of OverviewFilter.
-inline constexpr std::array<std::string_view, 5> kOverviewFilterNames = {
-    "Все каналы", "Без пикона", "По имени", "Общие пиконы", "Выбранные вручную"};
+inline constexpr std::array<std::string_view, 6> kOverviewFilterNames = {
+    "Все каналы", "Без пикона", "По имени", "Общие пиконы", "Выбранные вручную", "С предложением"};
+
+// The cell menu's item that gives a channel its first suggestion, as a hand pick.
+inline constexpr std::string_view kAcceptSuggestionAction = "Принять предложение";
+
+// The suggestions a channel's cell offers: those of a channel still without a picon that no
+// rule and no hand gave or took; empty for every other.
+std::span<const TNameSuggestion> OfferedSuggestions(const TChanel& channel);
+
+// The cell menu's item for a suggestion after the first: "Принять «zhara.png»".
+std::string OtherSuggestionAction(const TNameSuggestion& suggestion);
 
 // Shown in the empty search field.
 inline constexpr std::string_view kOverviewSearchHint = "Поиск по имени канала";
@@ -52,7 +64,8 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem 
 // The line the tooltip adds for a picon that cannot be read.
 std::string PictureProblemLine(std::string_view reason);
 
-// The kinds that carry a mark, in the order of PiconHow: the key to the marks lists them.
+// The kinds that carry a mark, in the order of PiconHow, but for a suggestion's: the key to
+// the marks lists them.
 std::vector<PiconHow> MarkedHows();
 
 // The key's line for one mark: "К — по ключам".

@@ -161,8 +161,9 @@ private slots:
         fill();
         ShowPage();
         auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
-        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->count(), 6);
         QCOMPARE(box->itemText(1), QStringLiteral("Без пикона"));
+        QCOMPARE(box->itemText(5), QStringLiteral("С предложением"));
         box->setCurrentIndex(filter);
         // Typed key by key, the grid narrowing at each.
         auto* edit = Control<QLineEdit>(window_.get(), "EfOverview");
@@ -218,6 +219,51 @@ private slots:
         Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
         QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
         QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
+    }
+
+    // A picon offered to a channel shows dimmed under «?», the filter «С предложением» finds
+    // it, and the menu's «Принять предложение» (or another offer) is a hand pick: saved in the
+    // choices file, the cell then showing the picture in full.
+    void acceptASuggestionFromTheGrid() {
+        fill();
+        T().ChanelList[3].Suggestions = {{Path("blue.jpg").toStdString(), 0.9},
+                                         {Path("green.png").toStdString(), 0.4}};
+        ShowPage();
+        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        box->setCurrentIndex(5);
+        QCOMPARE(Cells(), QList<int>({3}));
+        QCOMPARE(CellOf(3).data(OverviewModel::SuggestionRole).toString(), Path("blue.jpg"));
+        QVERIFY(CellOf(3).data(OverviewModel::PiconRole).toString().isEmpty());
+        QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
+        // Dimmed: the blue of the picture shows pale on the empty plate.
+        QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() > 120);
+        QMenu* menu = CellMenu(3);
+        QVERIFY(menu);
+        auto* accept = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion1"));
+        auto* other = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion2"));
+        QVERIFY(accept && other);
+        QCOMPARE(accept->text(), QStringLiteral("Принять предложение"));
+        QCOMPARE(other->text(), QStringLiteral("Принять «green.png»"));
+        accept->trigger();
+        menu->hide();
+        QVERIFY(T().ChanelList[3].HasPicon);
+        QCOMPARE(T().ChanelList[3].How.Rule, PiconRule::Hand);
+        QCOMPARE(QString::fromStdString(T().ChanelList[3].PiconFile), Path("blue.jpg"));
+        QCOMPARE(T().PiconFoundCount, 4);
+        QCOMPARE(Cells(), QList<int>({}));
+        QFile choices(Path("picon-choices.txt"));
+        QVERIFY(choices.open(QIODevice::ReadOnly));
+        QVERIFY(choices.readAll().contains("blue.jpg"));
+        box->setCurrentIndex(0);
+        QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
+        // Taken back to what the rules gave, the channel is offered its picons again.
+        menu = CellMenu(3);
+        QVERIFY(menu);
+        menu->findChild<QAction*>(QStringLiteral("OverviewAutomatic"))->trigger();
+        menu->hide();
+        QCOMPARE(T().ChanelList[3].How.Rule, PiconRule::None);
+        box->setCurrentIndex(5);
+        QCOMPARE(Cells(), QList<int>({3}));
     }
 
     // A removal from the cell's menu is the browser's command: the count line falls, the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +110,36 @@ TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
               "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\nДубль канала Первый\n"
               "/p/erste.png\nПикон не читается: CRC error");
     EXPECT_EQ(CellToolTip(t.ChanelList[5]), "Россия 1\nПикон: по имени, UTF-8\n/snp/россия 1.png");
+}
+
+// A channel the rules left without a picon shows the picons offered to it until a hand
+// decides; nothing is offered to one whose picon the user took away.
+TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
+    ParseTables t;
+    t.ChanelList = {Channel("ЖАРА"), Channel("Жара ТВ", "/snp/zharatv.png", kByHand),
+                    Channel("Жара HD", {}, kRemoved), Channel("Ловля")};
+    const std::vector<TNameSuggestion> offered = {{"/w/SNP_Picon/zharatv.png", 0.917},
+                                                  {"/w/SNP_Picon/zhara.png", 0.45}};
+    for (size_t i = 0; i < 3; ++i) t.ChanelList[i].Suggestions = offered;
+    EXPECT_EQ(HowOf(t.ChanelList[0]), PiconHow::Suggested);
+    EXPECT_EQ(HowMark(PiconHow::Suggested), "?");
+    EXPECT_EQ(HowText(PiconHow::Suggested), "предложение");
+    EXPECT_EQ(OfferedSuggestions(t.ChanelList[0]).size(), 2u);
+    EXPECT_EQ(HowOf(t.ChanelList[1]), PiconHow::Hand);
+    EXPECT_TRUE(OfferedSuggestions(t.ChanelList[1]).empty());
+    EXPECT_EQ(HowOf(t.ChanelList[2]), PiconHow::Removed);
+    EXPECT_TRUE(OfferedSuggestions(t.ChanelList[2]).empty());
+    EXPECT_EQ(HowOf(t.ChanelList[3]), PiconHow::None);
+
+    EXPECT_EQ(OverviewRows(t, OverviewFilter::WithSuggestion, ""), std::vector<int32_t>{0});
+    EXPECT_EQ(OverviewRows(t, OverviewFilter::WithoutPicon, ""), (std::vector<int32_t>{0, 2, 3}));
+    EXPECT_EQ(CellToolTip(t.ChanelList[0]),
+              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png");
+    EXPECT_EQ(kAcceptSuggestionAction, "Принять предложение");
+    EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
+    // The key to the marks is that of the picons given.
+    const std::vector<PiconHow> marked = MarkedHows();
+    EXPECT_EQ(std::find(marked.begin(), marked.end(), PiconHow::Suggested), marked.end());
 }
 
 // --- contact sheet ---
