@@ -1,14 +1,28 @@
 #include "commands/export_command.h"
 
+#include <new>
+
 #include "import/text_convert.h"
 
 namespace picon {
 
+std::string OutOfMemoryText(const std::string& picon) {
+    std::string text = "Не хватило памяти";
+    if (!picon.empty()) text += " для пикона \"" + DecodeUtf8(picon) + "\"";
+    return text + ". Конвертирование пиконов прервано.";
+}
+
 ExportCommandResult RunExportCommand(const ParseTables& tables, const ExportOptions& options,
                                      const ExportProgressFn& progress) {
-    const ExportResult result = RunSparkExport(tables, options, progress);
-    // Picon paths are the file system's bytes; a name that is not UTF-8 shows U+FFFD.
-    return {DecodeUtf8(ExportSummary(result)), ExportSucceeded(result)};
+    try {
+        const ExportResult result = RunSparkExport(tables, options, progress);
+        // Picon paths are the file system's bytes; a name that is not UTF-8 shows U+FFFD.
+        return {DecodeUtf8(ExportSummary(result)), ExportSucceeded(result)};
+    } catch (const ExportOutOfMemory& e) {
+        throw PiconError(OutOfMemoryText(e.Picon()));
+    } catch (const std::bad_alloc&) {
+        throw PiconError(OutOfMemoryText({}));
+    }
 }
 
 std::string ExportSummary(const ExportResult& result) {

@@ -15,9 +15,13 @@ struct ExportCommandResult {
 };
 
 // Runs the export over the tables the last parse left and words its end. Throws what the
-// export throws (PiconError, bad_alloc), in which case there is no summary.
+// export throws, in which case there is no summary: PiconError, and for memory that ran out
+// the PiconError of OutOfMemoryText.
 ExportCommandResult RunExportCommand(const ParseTables& tables, const ExportOptions& options,
                                      const ExportProgressFn& progress = {});
+
+// Why an export stopped for want of memory, naming the picon it was making when known.
+std::string OutOfMemoryText(const std::string& picon);
 
 // The end message, one line per "\n", the paths as the file system gives them.
 std::string ExportSummary(const ExportResult& result);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -15,6 +16,7 @@
 
 #include "export/export_record.h"
 #include "export/spark_picture.h"
+#include "fileio/cores.h"
 #include "fileio/path_text.h"
 #include "fileio/state_folder.h"
 #include "fileio/whole_file.h"
@@ -25,6 +27,8 @@ namespace picon {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kThreadsPerCore = 2;
 
 struct Candidate {
     size_t channel;  // index in ChanelList, for the order of the failure list
@@ -70,6 +74,10 @@ Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPicture
                     outcome.lightOnBlack = static_cast<size_t>(it - target.candidates.rbegin());
                 }
             }
+        } catch (const std::bad_alloc&) {
+            // Not the picon's fault: every picon after it would fail alike, or pass for
+            // damaged. The export stops and says so.
+            throw ExportOutOfMemory(it->source);
         } catch (const std::exception& error) {
             // A picon that fails is skipped and listed; the export goes on with the rest.
             outcome.failures.push_back({it->channel, {it->source, error.what()}});
@@ -80,7 +88,8 @@ Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPicture
 
 int ThreadCount(const ExportOptions& options, size_t jobs) {
     int threads = options.threads;
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Two per core: while one waits for its file to reach the disk, the other decodes.
+    if (threads <= 0) threads = kThreadsPerCore * AllowedCores();
     return static_cast<int>(
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
@@ -230,16 +239,24 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         std::mutex mutex;
         std::condition_variable changed;
         int running = threads;
+        std::exception_ptr stopped;  // what ended a worker: the first one, for the caller
         auto work = [&] {
-            SparkPictureMaker maker;
-            for (;;) {
-                if (cancel) break;
-                const size_t i = next++;
-                if (i >= targets.size()) break;
-                outcomes[i] = ExportTarget(targets[i], options.look, maker);
+            try {
+                SparkPictureMaker maker;
+                for (;;) {
+                    if (cancel) break;
+                    const size_t i = next++;
+                    if (i >= targets.size()) break;
+                    outcomes[i] = ExportTarget(targets[i], options.look, maker);
+                    std::lock_guard lock(mutex);
+                    ++done;
+                    changed.notify_one();
+                }
+            } catch (...) {
+                // Out of memory: the others stop too, and the caller hears of it.
+                cancel = true;
                 std::lock_guard lock(mutex);
-                ++done;
-                changed.notify_one();
+                if (!stopped) stopped = std::current_exception();
             }
             std::lock_guard lock(mutex);
             --running;
@@ -247,9 +264,11 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         };
         std::vector<std::thread> workers;
         try {
+            workers.reserve(static_cast<size_t>(threads));
             for (int t = 0; t < threads; ++t) workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: those that started share the work.
+        } catch (const std::exception&) {
+            // Fewer threads than asked for (the system's limit, or no memory for another
+            // one): those that started share the work.
             std::lock_guard lock(mutex);
             running -= threads - static_cast<int>(workers.size());
         }
@@ -273,6 +292,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         }
         lock.unlock();
         for (std::thread& worker : workers) worker.join();
+        if (stopped) std::rethrow_exception(stopped);
     }
     result.cancelled = cancel && done < targets.size();
 

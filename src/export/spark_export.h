@@ -2,6 +2,7 @@
 // Writing the picon of every matched channel into to_Korvex/ under its Spark name.
 
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,13 +51,27 @@ struct ExportResult {
     std::vector<Conflict> conflicts;
 };
 
+// Thrown by RunSparkExport when memory runs out while a picon is made: the export stops at
+// once rather than list that picon and every one after it as unreadable. What was written
+// stays, each file whole.
+class ExportOutOfMemory : public std::bad_alloc {
+public:
+    explicit ExportOutOfMemory(std::string picon) : picon_(std::move(picon)) {}
+    const char* what() const noexcept override { return "out of memory in the export"; }
+    const std::string& Picon() const { return picon_; }
+
+private:
+    std::string picon_;
+};
+
 // Called on the calling thread after each file; returning false cancels the export (what
 // was written stays).
 using ExportProgressFn = std::function<bool(int done, int total)>;
 
-// Runs the export over the tables the last parse left; never changes them. Every file is
-// written afresh from its picon; the files are the same whatever options.threads is. The
-// record of the files written is kept in `stateFolder` (see export_record.h); empty: the
+// Runs the export over the tables the last parse left; never changes them. Running out of
+// memory throws ExportOutOfMemory, or std::bad_alloc outside the making of a picon. Every
+// file is written afresh from its picon; the files are the same whatever options.threads is.
+// The record of the files written is kept in `stateFolder` (see export_record.h); empty: the
 // program's state folder.
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress = {},

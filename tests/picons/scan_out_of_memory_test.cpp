@@ -1,44 +1,16 @@
 // Running out of memory during the picon scan must end the parse, never pass for a picon
-// folder that is empty or has fewer files than it has. Its own program, because it replaces
-// the global operator new to fail on the n-th allocation.
+// folder that is empty or has fewer files than it has. Its own program, because it links the
+// operator new that fails on the n-th allocation.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 #include <string>
 
 #include "picons/picon_scan.h"
+#include "tests/support/failing_new.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
-
-namespace {
-
-// Allocations still allowed before the next one fails; below 0 none ever fails.
-std::atomic<long> gAllocationsLeft{-1};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    long left = gAllocationsLeft.load();
-    while (left >= 0 && !gAllocationsLeft.compare_exchange_weak(left, left - 1)) {
-    }
-    if (left == 0) throw std::bad_alloc();
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-// The memory comes from malloc above, so free is its match, whatever GCC infers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace picon {
 namespace {
@@ -62,14 +34,13 @@ TEST(ScanOutOfMemory, ThrowsRatherThanListingTooFewPicons) {
         ParseTables tables;
         tables.SatLongitudeList = {192};
         bool threw = false;
-        gAllocationsLeft = n;
+        test::FailAllocationAfter(n);
         try {
             ScanPiconFolder(tables, scratch / "E2_Picon", PiconKind::E2);
         } catch (const std::bad_alloc&) {
             threw = true;
         }
-        const bool failedOne = gAllocationsLeft < 0;
-        gAllocationsLeft = -1;
+        const bool failedOne = test::StopFailingAllocations();
         if (threw) {
             ++failures;
             continue;
