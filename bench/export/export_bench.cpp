@@ -6,7 +6,8 @@
 // decoding and RGBA conversion alone for RGBA, palette and RGB picons.
 //
 // PICON_BENCH_DIR  where the picons are generated (default: a folder in the temporary folder)
-// PICON_BENCH_CORES the "all cores" count (default: every core the process may use)
+// PICON_BENCH_CORES the "all cores" count (default: every core the process may use; the
+//                  export then sizes its pool itself)
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
+#include <libdeflate.h>
 #include <png.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@
 #include "export/png_to_rgba.h"
 #include "export/resize.h"
 #include "export/spark_export.h"
+#include "fileio/cores.h"
 #include "fileio/whole_file.h"
 #include "tests/support/test_pictures.h"
 
@@ -57,7 +60,14 @@ constexpr Size kSizes[] = {{400, 240}, {220, 132}};
 
 int AllCores() {
     if (const char* cores = std::getenv("PICON_BENCH_CORES")) return std::max(1, std::atoi(cores));
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return picon::AllowedCores();
+}
+
+// The export's threads on all cores: PICON_BENCH_CORES when given, else the export's own
+// choice (0), which sizes its pool from the cores allowed.
+int ExportThreads() {
+    if (const char* cores = std::getenv("PICON_BENCH_CORES")) return std::max(1, std::atoi(cores));
+    return 0;
 }
 
 fs::path BenchDir() {
@@ -228,7 +238,7 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     }
     picon::ExportOptions options;
     options.look.resize = true;
-    options.threads = allCores ? AllCores() : 1;
+    options.threads = allCores ? ExportThreads() : 1;
     // On one core the floor over the same 2,000 picons (already in memory) runs just before each
     // export, so that both see the same load of a shared machine.
     FloorInput floor;
@@ -255,7 +265,7 @@ void Export(benchmark::State& state, Size size, bool allCores) {
         ratios.push_back(seconds / floorRun);
     }
     state.SetItemsProcessed(state.iterations() * kPicons);
-    state.counters["threads"] = options.threads;
+    state.counters["threads"] = options.threads > 0 ? options.threads : 2 * picon::AllowedCores();
     // The peers write each picon once into an empty folder, as the first run does.
     if (firstSeconds > 0) state.counters["first_per_second"] = kPicons / firstSeconds;
     if (!allCores) {
@@ -274,7 +284,42 @@ void Export(benchmark::State& state, Size size, bool allCores) {
 
 // ---- the export's steps, one at a time --------------------------------------------------
 
-// Each step of the export over all picons in turn, timed on its own, on one core.
+// libdeflate's inflate of a PNG's image data, the floor of its decoding: the chunks walked
+// without a check, every IDAT's data inflated at once into `rows`.
+void InflateImageData(const std::vector<uint8_t>& file, libdeflate_decompressor* decompressor,
+                      std::vector<uint8_t>& idat, std::vector<uint8_t>& rows) {
+    auto be32 = [&](size_t at) {
+        return static_cast<size_t>(file[at]) << 24 | static_cast<size_t>(file[at + 1]) << 16 |
+               static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
+    };
+    idat.clear();
+    size_t expected = 0;
+    for (size_t at = 8; at + 8 <= file.size();) {
+        const size_t length = be32(at);
+        const char* type = reinterpret_cast<const char*>(file.data() + at + 4);
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            const size_t width = be32(at + 8), height = be32(at + 12);
+            const size_t bits = static_cast<size_t>(file[at + 16]);
+            const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+            expected = height * (1 + (width * channels[file[at + 17]] * bits + 7) / 8);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            idat.insert(idat.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        at += 12 + length;
+    }
+    rows.resize(expected);
+    if (libdeflate_zlib_decompress(decompressor, idat.data(), idat.size(), rows.data(), rows.size(),
+                                   nullptr) != LIBDEFLATE_SUCCESS) {
+        throw std::runtime_error("inflate failed");
+    }
+}
+
+// Each step of the export over all picons in turn, timed on its own, on one core. The floor
+// is what no export can do without: libdeflate's inflate, the JPEG encode and the file
+// written through a temporary one and renamed.
 void Stages(benchmark::State& state, Size size) {
     GenerateOnce(size);
     const fs::path out = FreshOutput("stages-" + std::to_string(size.width));
@@ -286,6 +331,7 @@ void Stages(benchmark::State& state, Size size) {
     using Clock = std::chrono::steady_clock;
     enum {
         kRead,
+        kInflate,
         kDecode,
         kDecodeLibpng,
         kConvert,
@@ -297,8 +343,9 @@ void Stages(benchmark::State& state, Size size) {
         kSteps
     };
     double seconds[kSteps] = {};
-    std::vector<uint8_t> file, jpeg;
+    std::vector<uint8_t> file, jpeg, idat, rows;
     picon::PngPicture picture, byLibpng, resized;
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     auto add = [&](int step, Clock::time_point& since) {
         const Clock::time_point now = Clock::now();
         seconds[step] += std::chrono::duration<double>(now - since).count();
@@ -309,6 +356,8 @@ void Stages(benchmark::State& state, Size size) {
             Clock::time_point t = Clock::now();
             picon::ReadWholeFile(sources[i], file);
             add(kRead, t);
+            InflateImageData(file, decompressor, idat, rows);
+            add(kInflate, t);
             picon::DecodePng(file.data(), file.size(), picture);
             add(kDecode, t);
             picon::DecodePngWithLibpng(file.data(), file.size(), byLibpng);
@@ -330,15 +379,19 @@ void Stages(benchmark::State& state, Size size) {
         }
     }
     const double picons = static_cast<double>(state.iterations()) * kPicons;
-    const char* names[kSteps] = {"read_us",    "decode_us", "decode_libpng_us",
-                                 "convert_us", "resize_us", "background_us",
-                                 "flatten_us", "encode_us", "write_us"};
+    libdeflate_free_decompressor(decompressor);
+    const char* names[kSteps] = {"read_us",    "inflate_us", "decode_us",     "decode_libpng_us",
+                                 "convert_us", "resize_us",  "background_us", "flatten_us",
+                                 "encode_us",  "write_us"};
     double total = 0;
     for (int step = 0; step < kSteps; ++step) {
         state.counters[names[step]] = seconds[step] / picons * 1e6;
-        if (step != kDecodeLibpng) total += seconds[step];
+        if (step != kDecodeLibpng && step != kInflate) total += seconds[step];
     }
     state.counters["export_us"] = total / picons * 1e6;
+    const double floor = seconds[kInflate] + seconds[kEncode] + seconds[kWrite];
+    state.counters["floor_us"] = floor / picons * 1e6;
+    state.counters["times_floor_sum"] = total / floor;
     state.counters["decode_vs_libpng"] = seconds[kDecode] / seconds[kDecodeLibpng];
     state.SetItemsProcessed(state.iterations() * kPicons);
 }

@@ -38,6 +38,19 @@ AxisTaps AreaTaps(int32_t source, int32_t target) {
                 static_cast<float>(static_cast<double>(covered) / s);
         }
     }
+    const int64_t groups = n / 8;
+    axis.pairedWeights.resize(static_cast<size_t>(groups * 4 * taps * 8));
+    float* paired = axis.pairedWeights.data();
+    for (int64_t g = 0; g < groups; ++g) {
+        for (int64_t j = 0; j < 4; ++j) {
+            const float* low = axis.weights.data() + (g * 8 + j) * taps;
+            const float* high = low + 4 * taps;
+            for (int64_t k = 0; k < taps; ++k, paired += 8) {
+                std::fill_n(paired, 4, low[k]);
+                std::fill_n(paired + 4, 4, high[k]);
+            }
+        }
+    }
     return axis;
 }
 
@@ -105,18 +118,34 @@ int32_t SumRowsSse2(const uint8_t*, size_t, const float*, int32_t, int32_t, floa
 #ifdef PICON_AVX2_KERNELS
 namespace {
 
+// Colour times alpha and alpha of two pixels, as floats. The products are integers below
+// 2^24, so the float product is exact: the same values as the integer product converted.
 __attribute__((target("avx2"))) inline __m256 WeightedPairAvx2(const uint8_t* in) {
-    const __m256i pixels =
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)));
-    const __m256i alpha = _mm256_shuffle_epi32(pixels, 0xFF);
-    const __m256i colour = _mm256_blend_epi32(pixels, _mm256_set1_epi32(1), 0x88);
-    return _mm256_cvtepi32_ps(_mm256_mullo_epi32(colour, alpha));
+    const __m256 pixels = _mm256_cvtepi32_ps(
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))));
+    const __m256 alpha = _mm256_permute_ps(pixels, 0xFF);
+    const __m256 colour = _mm256_blend_ps(pixels, _mm256_set1_ps(1.0f), 0x88);
+    return _mm256_mul_ps(colour, alpha);
 }
 
+// Four pixels per step in two registers, which share each tap's weight; two at the end.
 __attribute__((target("avx2"))) int32_t SumRowsAvx2Unchecked(const uint8_t* in, size_t stride,
                                                              const float* w, int32_t taps,
                                                              int32_t width, float* sum) {
     int32_t x = 0;
+    for (; x + 4 <= width; x += 4, in += 16, sum += 16) {
+        const __m256 w0 = _mm256_set1_ps(w[0]);
+        __m256 first = _mm256_mul_ps(w0, WeightedPairAvx2(in));
+        __m256 second = _mm256_mul_ps(w0, WeightedPairAvx2(in + 8));
+        for (int32_t k = 1; k < taps; ++k) {
+            const __m256 weight = _mm256_set1_ps(w[k]);
+            first = _mm256_add_ps(first, _mm256_mul_ps(weight, WeightedPairAvx2(in + k * stride)));
+            second =
+                _mm256_add_ps(second, _mm256_mul_ps(weight, WeightedPairAvx2(in + k * stride + 8)));
+        }
+        _mm256_storeu_ps(sum, first);
+        _mm256_storeu_ps(sum + 8, second);
+    }
     for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
         __m256 total = _mm256_mul_ps(_mm256_set1_ps(w[0]), WeightedPairAvx2(in));
         for (int32_t k = 1; k < taps; ++k) {
@@ -221,20 +250,18 @@ int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) {
 #ifdef PICON_AVX2_KERNELS
 namespace {
 
-// Target pixels t and t + 4 summed across, one in each 128-bit half.
+// Target pixels t and t + 4 summed across, one in each 128-bit half; `paired` holds their
+// weights (AxisTaps::pairedWeights).
 __attribute__((target("avx2"))) inline __m256 TotalPairAvx2(const float* sum,
-                                                            const AxisTaps& across, int32_t t) {
+                                                            const AxisTaps& across, int32_t t,
+                                                            const float* paired) {
     const float* low = sum + static_cast<size_t>(across.first[t]) * 4;
     const float* high = sum + static_cast<size_t>(across.first[t + 4]) * 4;
-    const float* wLow = across.weights.data() + static_cast<size_t>(t) * across.taps;
-    const float* wHigh = across.weights.data() + static_cast<size_t>(t + 4) * across.taps;
     __m256 value = _mm256_setzero_ps();
     for (int32_t k = 0; k < across.taps; ++k) {
         const __m256 px = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + 4 * k)),
                                                _mm_loadu_ps(high + 4 * k), 1);
-        const __m256 w = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(wLow[k])),
-                                              _mm_set1_ps(wHigh[k]), 1);
-        const __m256 product = _mm256_mul_ps(w, px);
+        const __m256 product = _mm256_mul_ps(_mm256_loadu_ps(paired + 8 * k), px);
         value = k == 0 ? product : _mm256_add_ps(value, product);
     }
     return value;
@@ -253,10 +280,13 @@ __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const floa
                                                                       uint8_t* out) {
     int32_t x = 0;
     for (; x + 8 <= newWidth; x += 8, out += 32) {
-        const __m256 p0 = TotalPairAvx2(sum, across, x);
-        const __m256 p1 = TotalPairAvx2(sum, across, x + 1);
-        const __m256 p2 = TotalPairAvx2(sum, across, x + 2);
-        const __m256 p3 = TotalPairAvx2(sum, across, x + 3);
+        const float* paired =
+            across.pairedWeights.data() + static_cast<size_t>(x) / 8 * 4 * 8 * across.taps;
+        const size_t pairStep = 8 * static_cast<size_t>(across.taps);
+        const __m256 p0 = TotalPairAvx2(sum, across, x, paired);
+        const __m256 p1 = TotalPairAvx2(sum, across, x + 1, paired + pairStep);
+        const __m256 p2 = TotalPairAvx2(sum, across, x + 2, paired + 2 * pairStep);
+        const __m256 p3 = TotalPairAvx2(sum, across, x + 3, paired + 3 * pairStep);
         // The 4 x 4 transpose in each half: reds, greens, blues, alphas of four pixels.
         const __m256 t0 = _mm256_unpacklo_ps(p0, p1);
         const __m256 t1 = _mm256_unpacklo_ps(p2, p3);

@@ -20,6 +20,10 @@ struct AxisTaps {
     int32_t taps = 0;            // per target pixel
     std::vector<int32_t> first;  // source pixel of each target pixel's first tap
     std::vector<float> weights;  // taps per target pixel; those of one pixel sum to 1
+    // The same weights as the AVX2 form of AverageRowAcross takes them, one load per tap: for
+    // each group of eight target pixels, for each of its pairs t and t + 4 (t = 0 to 3), for
+    // each tap, t's weight four times and t + 4's four times.
+    std::vector<float> pairedWeights;
 };
 
 AxisTaps AreaTaps(int32_t source, int32_t target);
