@@ -175,6 +175,8 @@ const std::vector<NamePicon> kNamePicons = {
     {"kanalsieben", "Kanal Sieben", Picture::PngRgba},     // ASCII style, Latin
     {"reise tv", "Reise TV", Picture::PngPalette},         // UTF-8 style, Latin
     {"wetterjetzt", "Wetter Jetzt", Picture::PngRgba},     // ASCII style, without "HD"
+    // Only with "HD" added: no match, but offered to Cinema Classico as a suggestion.
+    {"cinemaclassicohd", "Cinema Classico", Picture::PngRgba},
 };
 
 // A picon picked by hand: Retro Hits' E2 picon under the service id the channel had before

@@ -58,7 +58,7 @@ TEST_F(DemoFolderTest, ParsesWithBothPrioritiesIntoTheSameCounts) {
         SCOPED_TRACE(priority);
         const picon::ParseTables tables = Parse(priority);
         EXPECT_EQ(lastLine_, "Найдено пиконов: 34 из 36, каналов без пикона 2.");
-        EXPECT_EQ(tables.NamePiconList.size(), 7u);
+        EXPECT_EQ(tables.NamePiconList.size(), 8u);
         EXPECT_TRUE(tables.Parsed);
         EXPECT_EQ(tables.TpList.size(), 10u);  // the unused satellite's transponders stay out
         EXPECT_EQ(tables.SatLongitudeList, (std::vector<int32_t>{192, 130, 360}));
@@ -155,6 +155,18 @@ TEST_F(DemoFolderTest, ChannelsGetTheirPiconsByEveryRule) {
                          {PiconRule::Name, NameStyle::Ascii, true},
                          {PiconRule::Name, NameStyle::Utf8, false}}));
     EXPECT_TRUE(tables.SkippedChoices.empty());
+}
+
+// One channel without a picon is offered the one of SNP_Picon/ that only adds "HD" to its name.
+TEST_F(DemoFolderTest, OneChannelIsOfferedASuggestion) {
+    const picon::ParseTables tables = Parse("E2 <=> Spark");
+    std::vector<std::string> offered;
+    for (const picon::TChanel& channel : tables.ChanelList) {
+        for (const picon::TNameSuggestion& s : channel.Suggestions) {
+            offered.push_back(channel.Name + " " + fs::path(s.FileName).filename().string());
+        }
+    }
+    EXPECT_EQ(offered, std::vector<std::string>{"Cinema Classico cinemaclassicohd.png"});
 }
 
 TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {
