@@ -226,6 +226,17 @@ private slots:
         ShowPage();
         OpenOwnWindow();
         QCOMPARE(OwnWindow()->size(), place.size());
+
+        // The program ends with the window open: it comes back as it was then.
+        const QSize larger(1000, 700);
+        OwnWindow()->resize(larger);
+        QTRY_COMPARE(OwnWindow()->size(), larger);
+        CloseWindow();
+        OpenWindow();
+        Fill();
+        ShowPage();
+        OpenOwnWindow();
+        QCOMPARE(OwnWindow()->size(), larger);
     }
 
     // While a parse has the tables the window takes no clicks; afterwards it shows the new
@@ -246,7 +257,8 @@ private slots:
         }
         ClickTab(window_.get(), 1);
         Click(window_.get(), "Button1");
-        QVERIFY(!OwnWindow()->isEnabled() || Control(window_.get(), "Button1")->isEnabled());
+        // The worker's end comes through the event loop, so the window is still held here.
+        QVERIFY(!OwnWindow()->isEnabled());
         QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
         QVERIFY(OwnWindow()->isEnabled());
         QVERIFY(!T().ChanelList.empty());
