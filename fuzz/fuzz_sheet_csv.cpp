@@ -11,6 +11,7 @@
 #include "commands/contact_sheet.h"
 #include "commands/matches_csv.h"
 #include "fuzz_support.h"
+#include "import/text_convert.h"
 #include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pictures.h"
@@ -135,11 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(records[i].size() == 12, "twelve fields in every record");
         if (i == 0) continue;
         const picon::TChanel& c = tables.ChanelList[i - 1];
-        Check(records[i][1] == c.Provider && records[i][2] == c.Name,
+        // The list is UTF-8 text: bytes that are no UTF-8 read back as U+FFFD.
+        Check(records[i][1] == picon::DecodeUtf8(c.Provider) &&
+                  records[i][2] == picon::DecodeUtf8(c.Name),
               "provider and name read back");
         const bool hasTp = c.TpKey == 1;
-        Check(records[i][3] == (hasTp ? tp.SatName : std::string()), "the satellite reads back");
-        Check(records[i][10] == c.PiconFile, "the picon path reads back");
+        Check(records[i][3] == (hasTp ? picon::DecodeUtf8(tp.SatName) : std::string()),
+              "the satellite reads back");
+        Check(records[i][10] == picon::DecodeUtf8(c.PiconFile), "the picon path reads back");
         Check(records[i][9] == picon::PiconHowCode(c.How), "the rule reads back");
     }
     return 0;
