@@ -1,0 +1,59 @@
+// The settings page's word on a working folder without the receiver's lists.
+
+#include "commands/working_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fileio/path_text.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
+namespace picon {
+namespace {
+
+struct ListsCase {
+    bool channels;    // from_Korvex/tv_prog.xml is there
+    bool satellites;  // from_Korvex/sat.xml is there
+    const char* said;
+};
+
+class MissingListsTest : public testing::TestWithParam<ListsCase> {};
+
+TEST_P(MissingListsTest, NamesWhatTheFolderLacks) {
+    const test::ScratchFolder dir("picon-lists");
+    std::filesystem::create_directories(dir / "from_Korvex");
+    if (GetParam().channels) test::WriteFile(dir / "from_Korvex" / "tv_prog.xml", "<x/>");
+    if (GetParam().satellites) test::WriteFile(dir / "from_Korvex" / "sat.xml", "<x/>");
+    const std::string base = WorkingFolder(PathText(dir.path()));
+    std::string paths;
+    EXPECT_EQ(MissingListsText(base, &paths), GetParam().said);
+    const std::string sub =
+        base + "from_Korvex" + static_cast<char>(std::filesystem::path::preferred_separator);
+    std::string expected;
+    if (!GetParam().channels) expected = sub + "tv_prog.xml";
+    if (!GetParam().satellites) expected += (expected.empty() ? "" : "\n") + sub + "sat.xml";
+    EXPECT_EQ(paths, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MissingListsTest,
+    testing::Values(ListsCase{false, false,
+                              "В папке нет from_Korvex/tv_prog.xml и from_Korvex/sat.xml"},
+                    ListsCase{false, true, "В папке нет from_Korvex/tv_prog.xml"},
+                    ListsCase{true, false, "В папке нет from_Korvex/sat.xml"},
+                    ListsCase{true, true, ""}));
+
+// A folder of that name is no list.
+TEST(MissingLists, FolderNamedLikeAListIsNone) {
+    const test::ScratchFolder dir("picon-lists");
+    std::filesystem::create_directories(dir / "from_Korvex" / "sat.xml");
+    test::WriteFile(dir / "from_Korvex" / "tv_prog.xml", "<x/>");
+    EXPECT_EQ(MissingListsText(WorkingFolder(PathText(dir.path()))),
+              "В папке нет from_Korvex/sat.xml");
+}
+
+}  // namespace
+}  // namespace picon
