@@ -1,12 +1,11 @@
 // The settings page's word on a working folder without the receiver's lists.
 
-#include "commands/working_folder.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "commands/working_folder.h"
 #include "fileio/path_text.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
