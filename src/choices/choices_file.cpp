@@ -361,9 +361,9 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     const std::vector<Resolution> resolutions =
         ResolveChoices(tables, AllChannelKeys(tables), pointers);
 
-    // Channels the file decides, and the channel whose decision each one took.
+    // The channels the file decides.
     std::vector<char> decided(tables.ChanelList.size(), 0);
-    std::optional<size_t> lastDecided;
+    bool anyDecided = false;
     for (size_t n = 0; n < choices.size(); ++n) {
         const Choice& choice = choices[n];
         const Resolution& resolution = resolutions[n];
@@ -395,14 +395,15 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
                 TakePiconAway(c);
             }
             decided[i] = 1;
-            lastDecided = i;
+            anyDecided = true;
         }
     }
-    if (!lastDecided) return tables.SkippedChoices;
+    if (!anyDecided) return tables.SkippedChoices;
 
     // Channels that share one file on the receiver share a decision too: one the file does
-    // not decide takes the decision of the one it decides last, so that the window shows what
-    // the receiver gets. (Channels the file decides differently stay so; the export names it.)
+    // not decide takes the decision of the last one in table order it does decide (the one the
+    // export would write), so that the window shows what the receiver gets. (Channels the file
+    // decides differently stay so; the export names it.)
     const std::vector<std::string> names = SparkNames(tables);
     std::unordered_map<std::string, size_t> decision;  // Spark name -> the deciding channel
     for (size_t i = 0; i < names.size(); ++i) {
