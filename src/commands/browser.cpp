@@ -208,7 +208,7 @@ std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
     std::string text = BrowserStatusLine(tables, index);
     const size_t sharing = ChannelsSharingFile(tables, index).size();
     if (sharing > 1) {
-        text += " Файл на ресивере общий у " + std::to_string(sharing) +
+        text += ". Файл на ресивере общий у " + std::to_string(sharing) +
                 " каналов: выбор применён ко всем.";
     }
     return text;

@@ -3,6 +3,11 @@
 #include <cerrno>
 
 #ifdef _WIN32
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
+
 #include "fileio/path_text.h"
 #include "fileio/windows_api.h"
 #else
@@ -15,32 +20,40 @@ namespace picon {
 
 #ifdef _WIN32
 
-// Windows locks byte ranges of files, not folders: a hidden file of the folder carries the
-// lock, left in place, since removing it could race with the next holder.
+// Windows locks byte ranges of files, not folders, and a lock file would stay beside the user's
+// files: a named mutex of the session stands for the folder instead, named by a hash of its
+// full path, lower-cased as the file system compares names. A holder that died leaves it
+// abandoned, which the next one takes.
 FolderLock::FolderLock(const std::string& folder) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-    path += ".picon-converter.lock";
-    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error_ = {GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT, std::generic_category()};
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(PathFromText(folder), error);
+    if (error) full = std::filesystem::absolute(PathFromText(folder), error);
+    std::wstring text = full.native();
+    while (!text.empty() && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+    uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : text) {
+        hash ^= static_cast<uint16_t>(towlower(c));
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\picon-converter-%016llx", static_cast<unsigned long long>(hash));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) {
+        error_ = {EACCES, std::generic_category()};
         return;
     }
-    OVERLAPPED start{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &start)) {
+    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         error_ = {EIO, std::generic_category()};
-        CloseHandle(file);
+        CloseHandle(mutex);
         return;
     }
-    handle_ = file;
+    handle_ = mutex;
 }
 
 FolderLock::~FolderLock() {
     if (handle_ == nullptr) return;
-    OVERLAPPED start{};
-    UnlockFileEx(static_cast<HANDLE>(handle_), 0, 1, 0, &start);
+    ReleaseMutex(static_cast<HANDLE>(handle_));
     CloseHandle(static_cast<HANDLE>(handle_));
 }
 
