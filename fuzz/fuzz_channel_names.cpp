@@ -37,6 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!readings.empty() && !readings.front().empty()) {
         const picon::NameIndex index({"x", readings.front(), readings.back() + "0"});
         Check(index.Find(pieces) == 1 || readings.front() == "x", "the first reading is found");
+        const std::vector<int32_t> all = index.FindAll(pieces, 3);
+        Check(all.size() <= 3, "FindAll keeps to its limit");
+        Check(readings.front() == "x" || (!all.empty() && all.front() == 1),
+              "FindAll finds the first reading first");
+        for (const auto& [key, picon] : index.Near(readings.front(), 32)) {
+            Check(key.substr(0, 2) == std::string_view(readings.front()).substr(0, 2),
+                  "near keys begin as the reading does");
+            Check(picon >= 0 && picon < 3, "near keys are the index's");
+        }
+        for (const std::string& form : picon::WithoutAddedWords(readings.front())) {
+            Check(!form.empty() && form.size() < readings.front().size() &&
+                      readings.front().find(form) != std::string::npos,
+                  "a shorter form is a shorter part of the key");
+        }
+        const double closeness = picon::Closeness(readings.front(), readings.back());
+        Check(closeness >= 0 && closeness <= 1, "closeness is between 0 and 1");
+        Check(picon::Closeness(readings.front(), readings.front()) == 1,
+              "a reading is as close as can be to itself");
         Check(index.Find(utf8) == -1 || utf8 == readings.front() || utf8 == "x" ||
                   utf8 == readings.back() + "0",
               "a key finds only its own file");
@@ -45,5 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string shorter = picon::WithoutQualityWord(name);
     Check(shorter.size() < size || shorter.empty(), "the name without its quality word is shorter");
     Check(name.find(shorter) != std::string_view::npos, "the shorter name is part of the name");
+
+    const std::string unshifted = picon::WithoutTimeShift(name);
+    Check(unshifted.size() < size || unshifted.empty(),
+          "the name without its time shift is shorter");
+    Check(name.find(unshifted) != std::string_view::npos, "the unshifted name is part of the name");
+    for (const std::string& word : picon::NameWords(name)) {
+        Check(!word.empty() && name.find(word) != std::string_view::npos,
+              "a word of the name is part of it");
+    }
     return 0;
 }
