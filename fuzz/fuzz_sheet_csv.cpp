@@ -112,6 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A real picture, or any text as a path that leads nowhere.
             std::string path = texts.Next();
             c.PiconFile = path.empty() ? picture : tables.BaseDir + path;
+        } else if (c.How.Rule == picon::PiconRule::None && (flags & 0x80) != 0) {
+            // Picons offered in its place, under any names.
+            for (int rank = 0; rank < 1 + (flags & 1) * 2; ++rank)
+                c.Suggestions.push_back({tables.BaseDir + texts.Next(), 1.0 / (rank + 1)});
         }
         tables.ChanelList.push_back(std::move(c));
     }
@@ -146,5 +150,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(records[i][10] == picon::DecodeUtf8(c.PiconFile), "the picon path reads back");
         Check(records[i][9] == picon::PiconHowCode(c.How), "the rule reads back");
     }
+
+    const std::string offers = picon::SuggestionsCsv(tables);
+    Check(offers.starts_with("\xEF\xBB\xBF"), "the suggestions begin with a byte order mark");
+    records.clear();
+    Check(picon::test::ReadCsv(std::string_view(offers).substr(3), records),
+          "the suggestions are RFC 4180 CSV");
+    size_t record = 1;
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const picon::TChanel& c = tables.ChanelList[i];
+        for (size_t rank = 0; rank < c.Suggestions.size(); ++rank, ++record) {
+            Check(record < records.size() && records[record].size() == 5,
+                  "five fields in every suggestion");
+            const std::vector<std::string>& r = records[record];
+            Check(r[0] == std::to_string(i + 1) && r[2] == std::to_string(rank + 1),
+                  "number and rank read back");
+            Check(r[1] == picon::DecodeUtf8(c.Name), "the name reads back");
+            Check(r[3] ==
+                      picon::DecodeUtf8(c.Suggestions[rank].FileName.substr(tables.BaseDir.size())),
+                  "the picon reads back relative to the working folder");
+            Check(r[4].size() == 5 && r[4][1] == '.', "the score has three decimals and a dot");
+        }
+    }
+    Check(record == records.size(), "one record per suggestion");
     return 0;
 }
