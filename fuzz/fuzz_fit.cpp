@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the fitted size fills one side");
 
     // The pixels repeat the input's bytes; without any, the picture is fully transparent.
-    picon::PngPicture picture = picon::MakeRgbaPicture(width, height);
+    picon::RgbaPicture picture = picon::MakeRgbaPicture(width, height);
     if (!pattern.empty()) {
         for (size_t i = 0; i < picture.pixels.size(); ++i) {
             picture.pixels[i] = pattern[i % pattern.size()];
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The light-logo test on the picture at its own size, too: any shape, no fault.
     (void)picon::InvisibleOnWhite(picture);
-    const picon::PngPicture nearest = picon::ResizePng(picture, fitted.width, fitted.height, 0);
+    const picon::RgbaPicture nearest = picon::ResizePng(picture, fitted.width, fitted.height, 0);
     Check(nearest.width == fitted.width && nearest.height == fitted.height, "nearest size");
     return 0;
 }

@@ -54,7 +54,7 @@ bool SamePicture(const picon::PngPicture& a, const picon::PngPicture& b) {
 }
 
 // Colour and alpha of two RGBA pictures.
-bool SamePixels(const picon::PngPicture& a, const picon::PngPicture& b) {
+bool SamePixels(const picon::RgbaPicture& a, const picon::RgbaPicture& b) {
     if (a.width != b.width || a.height != b.height) return false;
     const size_t rowBytes = static_cast<size_t>(a.width) * 4;
     for (int32_t y = 0; y < a.height; ++y) {
@@ -72,7 +72,7 @@ bool FolderHoldsOnly(const fs::path& folder, const fs::path& file) {
     return count == (fs::exists(file) ? 1u : 0u);
 }
 
-void SaveAndReadBack(const picon::PngPicture& picture, const fs::path& target) {
+void SaveAndReadBack(const picon::RgbaPicture& picture, const fs::path& target) {
     picon::SavePngAsJpeg(picture, target.string());
     const std::vector<uint8_t> bytes = picon::ReadWholeFile(target.string());
     const picon::RgbImage back = picon::DecodeJpeg(bytes.data(), bytes.size());
@@ -112,11 +112,11 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
 
     // DecodePng takes most files through the libdeflate reader; whatever it makes of the
     // bytes, libpng alone must make the same, refusal message and all.
-    picon::PngPicture picture;
+    picon::PngPicture decoded;
     bool refused = false;
     std::string refusal;
     try {
-        picture = picon::DecodePng(data, size);
+        decoded = picon::DecodePng(data, size);
     } catch (const picon::PiconError& error) {
         refused = true;
         refusal = error.what();
@@ -132,34 +132,32 @@ void RunPicture(const uint8_t* data, size_t size, const fs::path& target) {
     }
     Check(refused == libpngRefused && refusal == libpngRefusal, "the readers disagree on refusing");
     if (refused) return;
-    Check(SamePicture(picture, byLibpng), "the readers decode differently");
-    Check(picture.width > 0 && picture.height > 0, "decoded size");
-    Check(static_cast<int64_t>(picture.width) * picture.height <= picon::kMaxPicturePixels,
+    Check(SamePicture(decoded, byLibpng), "the readers decode differently");
+    Check(decoded.width > 0 && decoded.height > 0, "decoded size");
+    Check(static_cast<int64_t>(decoded.width) * decoded.height <= picon::kMaxPicturePixels,
           "size limit");
 
-    const picon::PngPicture source = picture;
+    const int32_t width = decoded.width;
+    const int32_t height = decoded.height;
+    picon::RgbaPicture picture;
     try {
-        picon::ConvertToRgba(picture);
+        picon::ConvertToRgba(decoded, picture);
     } catch (const picon::PiconError&) {
-        Check(SamePicture(picture, source), "failed conversion changed the picture");
         return;
     }
-    Check(picture.IsRgba8() && picture.width == source.width && picture.height == source.height,
-          "RGBA form");
-    Check(picture.pixels.size() >= picture.rowBytes * static_cast<size_t>(picture.height) &&
-              picture.rowBytes >= static_cast<size_t>(picture.width) * 4,
+    Check(picture.width == width && picture.height == height, "RGBA form");
+    Check(picture.pixels.size() == picture.RowBytes() * static_cast<size_t>(picture.height),
           "RGBA rows");
 
     // At its own size the picture comes back unchanged, as the export without resizing relies on.
-    const picon::PngPicture same = picon::ResizePng(picture, picture.width, picture.height, 1);
-    Check(same.IsRgba8() && SamePixels(same, picture), "resize to own size");
+    const picon::RgbaPicture same = picon::ResizePng(picture, picture.width, picture.height, 1);
+    Check(SamePixels(same, picture), "resize to own size");
 
-    const picon::PngPicture spark =
+    const picon::RgbaPicture spark =
         picon::ResizePng(picture, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1);
-    Check(spark.IsRgba8() && spark.width == picon::kSparkPiconWidth &&
-              spark.height == picon::kSparkPiconHeight,
+    Check(spark.width == picon::kSparkPiconWidth && spark.height == picon::kSparkPiconHeight,
           "resized size");
-    const picon::PngPicture nearest = picon::ResizePng(picture, 3, 2, 0);
+    const picon::RgbaPicture nearest = picon::ResizePng(picture, 3, 2, 0);
     Check(nearest.width == 3 && nearest.height == 2, "nearest size");
 
     SaveAndReadBack(spark, target);

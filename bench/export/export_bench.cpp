@@ -344,7 +344,8 @@ void Stages(benchmark::State& state, Size size) {
     };
     double seconds[kSteps] = {};
     std::vector<uint8_t> file, jpeg, idat, rows;
-    picon::PngPicture picture, byLibpng, resized;
+    picon::PngPicture picture, byLibpng;
+    picon::RgbaPicture rgba, resized;
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     auto add = [&](int step, Clock::time_point& since) {
         const Clock::time_point now = Clock::now();
@@ -362,10 +363,9 @@ void Stages(benchmark::State& state, Size size) {
             add(kDecode, t);
             picon::DecodePngWithLibpng(file.data(), file.size(), byLibpng);
             add(kDecodeLibpng, t);
-            picon::ConvertToRgba(picture);
+            picon::ConvertToRgba(picture, rgba);
             add(kConvert, t);
-            picon::ResizePng(picture, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1,
-                             resized);
+            picon::ResizePng(rgba, picon::kSparkPiconWidth, picon::kSparkPiconHeight, 1, resized);
             add(kResize, t);
             // The default background looks at every picon for a light logo.
             benchmark::DoNotOptimize(picon::InvisibleOnWhite(resized));
@@ -401,7 +401,7 @@ void Stages(benchmark::State& state, Size size) {
 // InvisibleOnWhite on a 204 x 126 logo with transparent margins: a light one is looked at
 // whole, a dark one is given up on after its first rows that show on white.
 void Background(benchmark::State& state, uint8_t grey) {
-    picon::PngPicture logo =
+    picon::RgbaPicture logo =
         picon::MakeRgbaPicture(picon::kSparkPiconWidth, picon::kSparkPiconHeight);
     for (int32_t y = 0; y < logo.height; ++y) {
         for (int32_t x = 0; x < logo.width; ++x) {
@@ -463,6 +463,7 @@ void Decode(benchmark::State& state, Size size, Kind kind) {
     std::vector<std::vector<uint8_t>> files;
     for (int i = 0; i < 400; ++i) files.push_back(MakePiconOfKind(i, size, kind));
     picon::PngPicture picture;
+    picon::RgbaPicture rgba;
     double seconds = 0;
     double libpngSeconds = 0;
     using Clock = std::chrono::steady_clock;
@@ -470,12 +471,12 @@ void Decode(benchmark::State& state, Size size, Kind kind) {
         const auto start = Clock::now();
         for (const auto& file : files) {
             picon::DecodePng(file.data(), file.size(), picture);
-            picon::ConvertToRgba(picture);
+            picon::ConvertToRgba(picture, rgba);
         }
         const auto middle = Clock::now();
         for (const auto& file : files) {
             picon::DecodePngWithLibpng(file.data(), file.size(), picture);
-            picon::ConvertToRgba(picture);
+            picon::ConvertToRgba(picture, rgba);
         }
         const auto end = Clock::now();
         seconds += std::chrono::duration<double>(middle - start).count();

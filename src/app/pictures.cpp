@@ -18,13 +18,12 @@
 namespace picon {
 
 QImage DecodePicture(const QString& path, QString* reason) {
-    const ShownPicture shown = ReadShownPicture(CorePath(path));
-    if (reason)
-        *reason =
-            QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));
-    if (!shown.problem.empty()) return QImage();
-    return QImage(shown.rgba.data(), shown.width, shown.height,
-                  static_cast<qsizetype>(shown.rowBytes), QImage::Format_RGBA8888)
+    RgbaPicture shown;
+    const std::string problem = ReadShownPicture(CorePath(path), shown);
+    if (reason) *reason = QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
+    if (!problem.empty()) return QImage();
+    return QImage(shown.pixels.data(), shown.width, shown.height,
+                  static_cast<qsizetype>(shown.RowBytes()), QImage::Format_RGBA8888)
         .copy();
 }
 

@@ -15,9 +15,9 @@ constexpr int kCacheBytes = 64 * 1024 * 1024;
 
 // The receiver's picture, already on its background and between its margins, scaled to the
 // cell's box; a picture kept at its own size is stretched to the box as the receiver's are.
-QImage MakeThumbnail(const ShownPicture& receiver, QSize size) {
-    const QImage picture(receiver.rgba.data(), receiver.width, receiver.height,
-                         static_cast<qsizetype>(receiver.rowBytes), QImage::Format_RGBA8888);
+QImage MakeThumbnail(const RgbaPicture& receiver, QSize size) {
+    const QImage picture(receiver.pixels.data(), receiver.width, receiver.height,
+                         static_cast<qsizetype>(receiver.RowBytes()), QImage::Format_RGBA8888);
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -43,10 +43,11 @@ void ThumbnailLoader::Request(const QString& path) {
     const PictureLook look = look_;
     const quint64 generation = generation_;
     pool_.start([this, path, size, look, generation] {
-        const ShownPicture shown = ReadReceiverPicture(CorePath(path), look);
+        RgbaPicture receiver;
+        const std::string reason = ReadReceiverPicture(CorePath(path), look, receiver);
         const QString problem =
-            QString::fromUtf8(shown.problem.data(), static_cast<qsizetype>(shown.problem.size()));
-        const QImage thumbnail = shown.problem.empty() ? MakeThumbnail(shown, size) : QImage();
+            QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
+        const QImage thumbnail = reason.empty() ? MakeThumbnail(receiver, size) : QImage();
         QMetaObject::invokeMethod(
             this,
             [this, path, thumbnail, problem, generation] {

@@ -16,43 +16,38 @@ namespace {
 
 // The picture `make` gives of the file's bytes, or why there is none.
 template <class Make>
-ShownPicture ReadPicture(const std::string& path, Make make) {
-    ShownPicture shown;
+std::string ReadPicture(const std::string& path, RgbaPicture& picture, Make make) {
+    picture = RgbaPicture{};
     std::error_code ec;
-    if (PictureFormatOf(path) == PictureFormat::Other) {
-        shown.problem = "рисунки с таким расширением не показываются";
-    } else if (!std::filesystem::is_regular_file(PathFromText(path), ec)) {
-        shown.problem = "файл не найден";
-    } else {
-        try {
-            const std::vector<uint8_t> bytes = ReadWholeFile(path);
-            PngPicture picture = make(bytes);
-            shown.width = picture.width;
-            shown.height = picture.height;
-            shown.rowBytes = picture.rowBytes;
-            shown.rgba = std::move(picture.pixels);
-        } catch (const std::exception& e) {
-            // Shown to the user in place of the picture; the window goes on.
-            shown = ShownPicture{};
-            shown.problem = e.what();
-        }
-        if (shown.problem.empty() && (shown.width <= 0 || shown.height <= 0)) {
-            shown = ShownPicture{};
-            shown.problem = "рисунок пуст";
-        }
+    if (PictureFormatOf(path) == PictureFormat::Other)
+        return "рисунки с таким расширением не показываются";
+    if (!std::filesystem::is_regular_file(PathFromText(path), ec)) return "файл не найден";
+    try {
+        make(ReadWholeFile(path), picture);
+    } catch (const std::exception& e) {
+        // Shown to the user in place of the picture; the window goes on.
+        picture = RgbaPicture{};
+        return e.what();
     }
-    return shown;
+    if (picture.width <= 0 || picture.height <= 0) {
+        picture = RgbaPicture{};
+        return "рисунок пуст";
+    }
+    return {};
 }
 
 }  // namespace
 
-ShownPicture ReadShownPicture(const std::string& path) {
-    return ReadPicture(path, [](std::span<const uint8_t> bytes) { return DecodePicture(bytes); });
+std::string ReadShownPicture(const std::string& path, RgbaPicture& picture) {
+    return ReadPicture(path, picture, [](std::span<const uint8_t> bytes, RgbaPicture& out) {
+        out = DecodePicture(bytes);
+    });
 }
 
-ShownPicture ReadReceiverPicture(const std::string& path, const PictureLook& look) {
-    return ReadPicture(path, [&look](std::span<const uint8_t> bytes) {
-        return RenderReceiverPicture(bytes, look).picture;
+std::string ReadReceiverPicture(const std::string& path, const PictureLook& look,
+                                RgbaPicture& picture) {
+    return ReadPicture(path, picture, [&look](std::span<const uint8_t> bytes, RgbaPicture& out) {
+        out = RenderReceiverPicture(bytes, look).picture;
     });
 }
 

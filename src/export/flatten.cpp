@@ -41,7 +41,7 @@ size_t FlattenInPlaceSse2(uint8_t* p, size_t count, uint8_t background) {
 
 }  // namespace
 
-void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb) {
+void FlattenOnWhite(const RgbaPicture& picture, std::vector<uint8_t>& rgb) {
     rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
     uint8_t* out = rgb.data();
     for (int32_t y = 0; y < picture.height; ++y) {
@@ -54,13 +54,13 @@ void FlattenOnWhite(const PngPicture& picture, std::vector<uint8_t>& rgb) {
     }
 }
 
-std::vector<uint8_t> FlattenOnWhite(const PngPicture& picture) {
+std::vector<uint8_t> FlattenOnWhite(const RgbaPicture& picture) {
     std::vector<uint8_t> rgb;
     FlattenOnWhite(picture, rgb);
     return rgb;
 }
 
-void FlattenInPlace(PngPicture& picture, uint8_t background) {
+void FlattenInPlace(RgbaPicture& picture, uint8_t background) {
     uint8_t* p = picture.pixels.data();
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     size_t i = 0;
@@ -76,6 +76,6 @@ void FlattenInPlace(PngPicture& picture, uint8_t background) {
     }
 }
 
-void FlattenOnWhiteInPlace(PngPicture& picture) { FlattenInPlace(picture, 255); }
+void FlattenOnWhiteInPlace(RgbaPicture& picture) { FlattenInPlace(picture, 255); }
 
 }  // namespace picon

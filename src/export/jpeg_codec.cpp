@@ -244,7 +244,7 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t heigh
     return jpeg;
 }
 
-void EncodeFlattenedJpeg(const PngPicture& flattened, std::vector<uint8_t>& jpeg) {
+void EncodeFlattenedJpeg(const RgbaPicture& flattened, std::vector<uint8_t>& jpeg) {
     EncoderOfThisThread().Encode(flattened.pixels.data(), flattened.width, flattened.height, 4,
                                  jpeg);
 }

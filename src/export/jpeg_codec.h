@@ -17,7 +17,7 @@ std::vector<uint8_t> EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t heigh
 void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg);
 
 // The same JPEG from a flattened RGBA picture, its alpha bytes passed over.
-void EncodeFlattenedJpeg(const PngPicture& flattened, std::vector<uint8_t>& jpeg);
+void EncodeFlattenedJpeg(const RgbaPicture& flattened, std::vector<uint8_t>& jpeg);
 
 // A decoded JPEG as RGB bytes. A file that made the decoder warn is an error, and so is a
 // size above kMaxPicturePixels, refused before any pixel memory is taken.

@@ -41,7 +41,7 @@ inline unsigned On(unsigned background, unsigned c, unsigned a) {
     return (c * a + background * (255 - a) + 255) >> 8;
 }
 
-bool HasTransparency(const PngPicture& rgba) {
+bool HasTransparency(const RgbaPicture& rgba) {
     for (int32_t y = 0; y < rgba.height; ++y) {
         const uint8_t* p = rgba.Row(y);
         for (int32_t x = 0; x < rgba.width; ++x) {
@@ -53,7 +53,7 @@ bool HasTransparency(const PngPicture& rgba) {
 
 }  // namespace
 
-bool InvisibleOnWhite(const PngPicture& rgba) {
+bool InvisibleOnWhite(const RgbaPicture& rgba) {
     // Opaque pictures look the same on every background.
     if (!HasTransparency(rgba)) return false;
     const LuminanceTables& t = Tables();

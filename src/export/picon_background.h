@@ -22,6 +22,6 @@ enum class PiconBackground {
 // coverage (the sum of its alpha, in whole pixels) stands out from white, and at least a
 // quarter of it stands out from black. Opaque pictures look the same on every background;
 // fully transparent ones and logos that show on neither are left on white.
-bool InvisibleOnWhite(const PngPicture& rgba);
+bool InvisibleOnWhite(const RgbaPicture& rgba);
 
 }  // namespace picon

@@ -17,19 +17,11 @@ void CheckPictureSize(int32_t width, int32_t height) {
     if (static_cast<int64_t>(width) * height > kMaxPicturePixels) ThrowTooLarge(width, height);
 }
 
-void ShapeRgba(PngPicture& picture, int32_t width, int32_t height) {
+void ShapeRgba(RgbaPicture& picture, int32_t width, int32_t height) {
     CheckPictureSize(width, height);
     picture.width = width;
     picture.height = height;
-    picture.colorType = kPngRgba;
-    picture.bitDepth = 8;
-    picture.rowBytes = static_cast<size_t>(width) * 4;
-    picture.pixels.resize(picture.rowBytes * height);
-    picture.palette.clear();
-    picture.hasTransparency = false;
-    picture.transparency.clear();
-    picture.keyColor = {};
-    picture.lowBytes.clear();
+    picture.pixels.resize(picture.RowBytes() * static_cast<size_t>(height));
 }
 
 void StartDecodedPicture(PngPicture& picture, uint32_t width, uint32_t height, int colorType,
@@ -45,8 +37,8 @@ void StartDecodedPicture(PngPicture& picture, uint32_t width, uint32_t height, i
     picture.bitDepth = bitDepth;
 }
 
-PngPicture MakeRgbaPicture(int32_t width, int32_t height) {
-    PngPicture picture;
+RgbaPicture MakeRgbaPicture(int32_t width, int32_t height) {
+    RgbaPicture picture;
     ShapeRgba(picture, width, height);
     return picture;
 }

@@ -40,10 +40,10 @@ struct PngKeyColor {
     uint16_t blue = 0;
 };
 
-// A picture as read from a PNG file. Rows run from the top with interlacing undone. Samples
-// of 1, 2 and 4 bits stay packed, the leftmost pixel in the most significant bits; 16-bit
-// samples are held by their high byte, so such rows store 8 bits per sample. Alpha of colour
-// types 4 and 6 is interleaved with the colour, as in the file.
+// A picture as read from a PNG file, for ConvertToRgba to make an RgbaPicture of. Rows run from the
+// top with interlacing undone. Samples of 1, 2 and 4 bits stay packed, the leftmost pixel in the
+// most significant bits; 16-bit samples are held by their high byte, so such rows store 8 bits per
+// sample. Alpha of colour types 4 and 6 is interleaved with the colour, as in the file.
 //
 // What a decoder supplies for the tRNS chunk: hasTransparency, and then for a palette picture
 // `transparency`; for a grey or RGB picture `keyColor`, and when it has 16 bits per sample
@@ -65,10 +65,23 @@ struct PngPicture {
 
     // Bits per sample as stored in pixels.
     int StoredDepth() const { return bitDepth == 16 ? 8 : bitDepth; }
-    bool IsRgba8() const { return colorType == kPngRgba && bitDepth == 8; }
     uint8_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(y) * rowBytes; }
     const uint8_t* Row(int32_t y) const {
         return pixels.data() + static_cast<size_t>(y) * rowBytes;
+    }
+};
+
+// The picture the export works on once it is decoded: 8-bit RGBA (red, green, blue, alpha,
+// the colour not premultiplied), rows from the top, four bytes a pixel without padding.
+struct RgbaPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+
+    size_t RowBytes() const { return static_cast<size_t>(width) * 4; }
+    uint8_t* Row(int32_t y) { return pixels.data() + static_cast<size_t>(y) * RowBytes(); }
+    const uint8_t* Row(int32_t y) const {
+        return pixels.data() + static_cast<size_t>(y) * RowBytes();
     }
 };
 
@@ -79,12 +92,12 @@ struct RgbImage {
     std::vector<uint8_t> pixels;
 };
 
-// A blank 8-bit RGBA picture, every byte zero.
-PngPicture MakeRgbaPicture(int32_t width, int32_t height);
+// A blank RGBA picture, every byte zero.
+RgbaPicture MakeRgbaPicture(int32_t width, int32_t height);
 
-// Makes the picture an RGBA one of this size, keeping its pixel memory where it can; the
-// pixels' content is left as it happens to be.
-void ShapeRgba(PngPicture& picture, int32_t width, int32_t height);
+// Gives the picture this size, keeping its pixel memory where it can; the pixels' content is
+// left as it happens to be. Throws PiconError for a size CheckPictureSize refuses.
+void ShapeRgba(RgbaPicture& picture, int32_t width, int32_t height);
 
 // Readies a picture a PNG decoder is about to fill: the header's size, colour type and bit
 // depth, and none of an earlier picture's palette or transparency. Rows and pixels are the

@@ -59,21 +59,22 @@ void ThrowNotPngOrJpeg(PictureSignature signature) {
     throw PiconError(std::string("Это рисунок ") + kind + ", а не PNG или JPEG.");
 }
 
-PngPicture DecodePicture(std::span<const uint8_t> bytes) {
-    PngPicture rgba;
-    RgbImage jpeg;
-    DecodePicture(bytes, rgba, jpeg);
+RgbaPicture DecodePicture(std::span<const uint8_t> bytes) {
+    RgbaPicture rgba;
+    DecodeScratch scratch;
+    DecodePicture(bytes, rgba, scratch);
     return rgba;
 }
 
-void DecodePicture(std::span<const uint8_t> bytes, PngPicture& rgba, RgbImage& rgb) {
+void DecodePicture(std::span<const uint8_t> bytes, RgbaPicture& rgba, DecodeScratch& scratch) {
     const PictureSignature signature = SignatureOf(bytes);
     if (signature == PictureSignature::Png) {
-        DecodePng(bytes.data(), bytes.size(), rgba);
-        ConvertToRgba(rgba);
+        DecodePng(bytes.data(), bytes.size(), scratch.png);
+        ConvertToRgba(scratch.png, rgba);
         return;
     }
     if (signature != PictureSignature::Jpeg) ThrowNotPngOrJpeg(signature);
+    RgbImage& rgb = scratch.jpeg;
     DecodeJpeg(bytes.data(), bytes.size(), rgb);
     ShapeRgba(rgba, rgb.width, rgb.height);
     const uint8_t* in = rgb.pixels.data();

@@ -21,10 +21,15 @@ PictureSignature SignatureOf(std::span<const uint8_t> bytes);
 
 // The picture as 8-bit RGBA (ConvertToRgba's result; a JPEG opaque), decoded as its signature
 // says. Failures throw PiconError.
-PngPicture DecodePicture(std::span<const uint8_t> bytes);
+RgbaPicture DecodePicture(std::span<const uint8_t> bytes);
 
-// The same into the caller's picture, with the caller's buffer for JPEG samples, keeping
-// their memory from picture to picture.
-void DecodePicture(std::span<const uint8_t> bytes, PngPicture& rgba, RgbImage& jpeg);
+// What the decoders fill on the way to the RGBA picture, kept from picture to picture.
+struct DecodeScratch {
+    PngPicture png;
+    RgbImage jpeg;
+};
+
+// The same into the caller's picture, with the caller's scratch, keeping their memory.
+void DecodePicture(std::span<const uint8_t> bytes, RgbaPicture& rgba, DecodeScratch& scratch);
 
 }  // namespace picon

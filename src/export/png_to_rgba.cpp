@@ -5,24 +5,15 @@
 #include <string>
 #include <utility>
 
-#include "fileio/thread_object.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
 
 namespace {
 
-// Memory kept from conversion to conversion; a larger picture's is given back after it.
-constexpr size_t kKeptBytes = size_t{4} << 20;
-
-// The RGBA picture a conversion writes into, one per thread: the converted picture takes its
-// memory and gives its own back for the next conversion, so that an export of thousands of
-// picons does not take and free pixel memory (and its page faults) for each.
-PngPicture& ScratchOfThisThread() { return ThreadObject<PngPicture>(); }
-
 // Palette pictures, the usual kind after RGBA: each index looked up in a table of the RGBA
 // bytes of the entries.
-void ConvertPalette(const PngPicture& picture, PngPicture& rgba) {
+void ConvertPalette(const PngPicture& picture, RgbaPicture& rgba) {
     const size_t entries = std::min<size_t>(picture.palette.size(), 256);
     uint8_t table[256][4] = {};
     for (size_t i = 0; i < entries; ++i) {
@@ -56,22 +47,26 @@ void ConvertPalette(const PngPicture& picture, PngPicture& rgba) {
     }
 }
 
-void ConvertOthers(const PngPicture& picture, PngPicture& rgba);
+void ConvertOthers(const PngPicture& picture, RgbaPicture& rgba);
 
 }  // namespace
 
-void ConvertToRgba(PngPicture& picture) {
-    if (picture.IsRgba8()) return;
-    PngPicture& rgba = ScratchOfThisThread();
+void ConvertToRgba(PngPicture& picture, RgbaPicture& rgba) {
+    if (picture.colorType == kPngRgba && picture.bitDepth == 8 &&
+        picture.rowBytes == static_cast<size_t>(picture.width) * 4) {
+        // Already the export's form: the memory changes hands, the picture's takes rgba's.
+        CheckPictureSize(picture.width, picture.height);
+        rgba.width = picture.width;
+        rgba.height = picture.height;
+        std::swap(rgba.pixels, picture.pixels);
+        rgba.pixels.resize(rgba.RowBytes() * static_cast<size_t>(rgba.height));
+        return;
+    }
     ShapeRgba(rgba, picture.width, picture.height);  // every pixel is written below
     if (picture.colorType == kPngPalette) {
         ConvertPalette(picture, rgba);
     } else {
         ConvertOthers(picture, rgba);
-    }
-    std::swap(picture, rgba);
-    if (rgba.pixels.capacity() > kKeptBytes || rgba.lowBytes.capacity() > kKeptBytes) {
-        rgba = PngPicture{};
     }
 }
 
@@ -79,7 +74,7 @@ namespace {
 
 // Grey, RGB, grey with alpha, and 16-bit pictures of every kind.
 // 8-bit RGB, the usual kind without alpha: each pixel opaque but for the tRNS colour.
-void ConvertRgb8(const PngPicture& picture, PngPicture& rgba) {
+void ConvertRgb8(const PngPicture& picture, RgbaPicture& rgba) {
     const bool keyed = picture.hasTransparency;
     const PngKeyColor& key = picture.keyColor;
     for (int32_t y = 0; y < picture.height; ++y) {
@@ -92,7 +87,7 @@ void ConvertRgb8(const PngPicture& picture, PngPicture& rgba) {
     }
 }
 
-void ConvertOthers(const PngPicture& picture, PngPicture& rgba) {
+void ConvertOthers(const PngPicture& picture, RgbaPicture& rgba) {
     if (picture.colorType == kPngRgb && picture.bitDepth == 8) {
         ConvertRgb8(picture, rgba);
         return;

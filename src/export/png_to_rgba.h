@@ -5,10 +5,11 @@
 
 namespace picon {
 
-// Replaces the picture by its 8-bit RGBA form. 16-bit samples count by their high byte. The
-// tRNS colour of a grey or RGB picture is transparent (alpha 0, its colour kept), a 16-bit
-// one compared on the full sample. A palette index beyond the PLTE entries
-// throws "There is no such palette entry." and leaves the picture as it was.
-void ConvertToRgba(PngPicture& picture);
+// The decoded picture in its 8-bit RGBA form, written into `rgba` (its memory kept from
+// picture to picture). 16-bit samples count by their high byte. The tRNS colour of a grey or
+// RGB picture is transparent (alpha 0, its colour kept), a 16-bit one compared on the full
+// sample. A palette index beyond the PLTE entries throws "There is no such palette entry.".
+// An 8-bit RGBA picture hands its pixel memory over: `picture` is used up.
+void ConvertToRgba(PngPicture& picture, RgbaPicture& rgba);
 
 }  // namespace picon

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "export/resize_kernels.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 
 namespace {
 
 // Every target pixel is written, so the target's earlier content does not matter.
-void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, PngPicture& result) {
+void ResizeArea(const RgbaPicture& source, int32_t newWidth, int32_t newHeight,
+                RgbaPicture& result) {
     const AxisTaps across = AreaTaps(source.width, newWidth);
     const AxisTaps down = AreaTaps(source.height, newHeight);
 
@@ -19,15 +19,15 @@ void ResizeArea(const PngPicture& source, int32_t newWidth, int32_t newHeight, P
     // and alpha, then averages that row across.
     std::vector<float> rowsAveraged(static_cast<size_t>(source.width) * 4);
     for (int32_t y = 0; y < newHeight; ++y) {
-        SumRows(source.Row(down.first[y]), source.rowBytes,
+        SumRows(source.Row(down.first[y]), source.RowBytes(),
                 down.weights.data() + static_cast<size_t>(y) * down.taps, down.taps, source.width,
                 rowsAveraged.data());
         AverageRowAcross(rowsAveraged.data(), across, newWidth, result.Row(y));
     }
 }
 
-void ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t newHeight,
-                   PngPicture& result) {
+void ResizeNearest(const RgbaPicture& source, int32_t newWidth, int32_t newHeight,
+                   RgbaPicture& result) {
     for (int32_t y = 0; y < newHeight; ++y) {
         const int64_t sy = (2 * static_cast<int64_t>(y) + 1) * source.height / (2 * newHeight);
         const uint8_t* in = source.Row(static_cast<int32_t>(sy));
@@ -41,9 +41,8 @@ void ResizeNearest(const PngPicture& source, int32_t newWidth, int32_t newHeight
 
 }  // namespace
 
-void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
-               PngPicture& target) {
-    if (!source.IsRgba8()) throw PiconError("Only an 8-bit RGBA picture can be resized.");
+void ResizePng(const RgbaPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
+               RgbaPicture& target) {
     if (newWidth == source.width && newHeight == source.height) {
         target = source;
         return;
@@ -56,9 +55,9 @@ void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, ui
     }
 }
 
-PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
-                     uint8_t stretchMode) {
-    PngPicture target;
+RgbaPicture ResizePng(const RgbaPicture& source, int32_t newWidth, int32_t newHeight,
+                      uint8_t stretchMode) {
+    RgbaPicture target;
     ResizePng(source, newWidth, newHeight, stretchMode, target);
     return target;
 }

@@ -11,11 +11,11 @@ namespace picon {
 // covered by each target pixel, colour weighted by alpha so that transparent pixels lend no
 // colour to the edges of a logo; mode 0 takes the nearest source pixel. At the picture's own
 // size the result equals the source.
-PngPicture ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight,
-                     uint8_t stretchMode);
+RgbaPicture ResizePng(const RgbaPicture& source, int32_t newWidth, int32_t newHeight,
+                      uint8_t stretchMode);
 
 // The same into the caller's picture, keeping its memory.
-void ResizePng(const PngPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
-               PngPicture& target);
+void ResizePng(const RgbaPicture& source, int32_t newWidth, int32_t newHeight, uint8_t stretchMode,
+               RgbaPicture& target);
 
 }  // namespace picon

@@ -46,19 +46,19 @@ std::span<const uint8_t> SparkPictureMaker::FromBytes(std::span<const uint8_t> b
     return Encode();
 }
 
-std::span<const uint8_t> SparkPictureMaker::FromRgba(const PngPicture& rgba,
+std::span<const uint8_t> SparkPictureMaker::FromRgba(const RgbaPicture& rgba,
                                                      const PictureLook& look) {
     RenderRgba(rgba, look);
     return Encode();
 }
 
-const PngPicture& SparkPictureMaker::Render(std::span<const uint8_t> bytes,
-                                            const PictureLook& look) {
-    DecodePicture(bytes, picture_, rgb_);
+const RgbaPicture& SparkPictureMaker::Render(std::span<const uint8_t> bytes,
+                                             const PictureLook& look) {
+    DecodePicture(bytes, picture_, decoding_);
     return RenderRgba(picture_, look);
 }
 
-const PngPicture& SparkPictureMaker::RenderRgba(const PngPicture& rgba, const PictureLook& look) {
+const RgbaPicture& SparkPictureMaker::RenderRgba(const RgbaPicture& rgba, const PictureLook& look) {
     const bool fit = look.resize && look.keepAspect;
     if (fit) {
         const PictureSize size = FitInsideSparkPicon(rgba.width, rgba.height);
@@ -69,7 +69,7 @@ const PngPicture& SparkPictureMaker::RenderRgba(const PngPicture& rgba, const Pi
         ResizePng(rgba, rgba.width, rgba.height, 1, resized_);
     }
     // The logo is judged as the receiver will show it, without the margins of a fitted one.
-    const PngPicture& shown = fit ? scaled_ : resized_;
+    const RgbaPicture& shown = fit ? scaled_ : resized_;
     lightOnBlack_ = look.background == PiconBackground::Auto && InvisibleOnWhite(shown);
     onBlack_ = lightOnBlack_ || look.background == PiconBackground::Black;
     if (fit) {
@@ -80,7 +80,7 @@ const PngPicture& SparkPictureMaker::RenderRgba(const PngPicture& rgba, const Pi
         const int32_t top = (kSparkPiconHeight - scaled_.height) / 2;
         for (int32_t y = 0; y < scaled_.height; ++y) {
             std::memcpy(resized_.Row(top + y) + 4 * static_cast<size_t>(left), scaled_.Row(y),
-                        scaled_.rowBytes);
+                        scaled_.RowBytes());
         }
     }
     FlattenInPlace(resized_, onBlack_ ? 0 : 255);
@@ -100,7 +100,7 @@ ReceiverPicture RenderReceiverPicture(std::span<const uint8_t> bytes, const Pict
     return result;
 }
 
-void SavePngAsJpeg(const PngPicture& picture, const std::string& path) {
+void SavePngAsJpeg(const RgbaPicture& picture, const std::string& path) {
     SparkPictureMaker maker;
     WriteFileReplacing(path, maker.FromRgba(picture, {.resize = false, .background = kOnWhite}));
 }

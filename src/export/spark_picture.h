@@ -12,6 +12,7 @@
 
 #include "export/picon_background.h"
 #include "export/picture.h"
+#include "export/picture_decode.h"
 
 namespace picon {
 
@@ -49,13 +50,13 @@ public:
     std::span<const uint8_t> FromBytes(std::span<const uint8_t> bytes, const PictureLook& look);
 
     // The JPEG file from a picture that is already 8-bit RGBA.
-    std::span<const uint8_t> FromRgba(const PngPicture& rgba, const PictureLook& look);
+    std::span<const uint8_t> FromRgba(const RgbaPicture& rgba, const PictureLook& look);
 
     // The picture the receiver shows, before it is encoded: 8-bit RGBA, every pixel opaque,
     // 204 x 126 or, without resizing, the picon's own size. For JPEG data at its own size it
     // is the decoded file, which is what the receiver gets.
-    const PngPicture& Render(std::span<const uint8_t> bytes, const PictureLook& look);
-    const PngPicture& RenderRgba(const PngPicture& rgba, const PictureLook& look);
+    const RgbaPicture& Render(std::span<const uint8_t> bytes, const PictureLook& look);
+    const RgbaPicture& RenderRgba(const RgbaPicture& rgba, const PictureLook& look);
 
     // Whether the last picture went on black: chosen so, or a light logo under Auto.
     bool OnBlack() const { return onBlack_; }
@@ -67,10 +68,10 @@ private:
     std::span<const uint8_t> Encode();
 
     std::vector<uint8_t> file_;
-    PngPicture picture_;
-    RgbImage rgb_;
-    PngPicture scaled_;
-    PngPicture resized_;
+    DecodeScratch decoding_;
+    RgbaPicture picture_;
+    RgbaPicture scaled_;
+    RgbaPicture resized_;
     std::vector<uint8_t> jpeg_;
     bool onBlack_ = false;
     bool lightOnBlack_ = false;
@@ -79,13 +80,13 @@ private:
 // The receiver's picture of a picon file's bytes, as SparkPictureMaker::Render makes it, and
 // whether it went on black.
 struct ReceiverPicture {
-    PngPicture picture;
+    RgbaPicture picture;
     bool onBlack = false;
 };
 ReceiverPicture RenderReceiverPicture(std::span<const uint8_t> bytes, const PictureLook& look);
 
 // Flattens the RGBA picture on white and writes it as a JPEG file, replacing the file.
-void SavePngAsJpeg(const PngPicture& picture, const std::string& path);
+void SavePngAsJpeg(const RgbaPicture& picture, const std::string& path);
 
 // The bytes of a JPEG file resized to 204 x 126 and encoded as SavePngAsJpeg encodes.
 std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size);

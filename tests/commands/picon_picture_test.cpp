@@ -22,15 +22,14 @@ TEST(ReadShownPicture, GivesThePixelsOrSaysWhyNot) {
     test::WriteFile(dir / "cut.jpg", std::string(jpeg.begin(), jpeg.begin() + 40));
     test::WriteFile(dir / "notes.txt", "not a picon");
 
-    const ShownPicture good = ReadShownPicture((dir / "good.jpg").string());
-    EXPECT_EQ(good.problem, "");
+    RgbaPicture good;
+    EXPECT_EQ(ReadShownPicture((dir / "good.jpg").string(), good), "");
     EXPECT_EQ(good.width, 20);
     EXPECT_EQ(good.height, 10);
-    EXPECT_GE(good.rowBytes, 20u * 4);
-    EXPECT_EQ(good.rgba.size(), good.rowBytes * 10);
+    EXPECT_EQ(good.pixels.size(), 20u * 4 * 10);
 
-    const ShownPicture png = ReadShownPicture((dir / "png named.jpg").string());
-    EXPECT_EQ(png.problem, "");
+    RgbaPicture png;
+    EXPECT_EQ(ReadShownPicture((dir / "png named.jpg").string(), png), "");
     EXPECT_EQ(png.width, 3);
 
     struct Case {
@@ -41,13 +40,14 @@ TEST(ReadShownPicture, GivesThePixelsOrSaysWhyNot) {
          std::vector<Case>{{"notes.txt", "рисунки с таким расширением не показываются"},
                            {"gone.png", "файл не найден"},
                            {"cut.jpg", ""}}) {
-        const ShownPicture shown = ReadShownPicture((dir / c.file).string());
-        EXPECT_TRUE(shown.rgba.empty()) << c.file;
+        RgbaPicture shown = MakeRgbaPicture(2, 2);  // a picture read before is let go
+        const std::string problem = ReadShownPicture((dir / c.file).string(), shown);
+        EXPECT_TRUE(shown.pixels.empty()) << c.file;
         EXPECT_EQ(shown.width, 0) << c.file;
         if (c.problem.empty()) {
-            EXPECT_FALSE(shown.problem.empty()) << c.file;
+            EXPECT_FALSE(problem.empty()) << c.file;
         } else {
-            EXPECT_EQ(shown.problem, c.problem) << c.file;
+            EXPECT_EQ(problem, c.problem) << c.file;
         }
     }
     EXPECT_EQ(PictureProblemText("/p/cut.jpg", "обрезан"),

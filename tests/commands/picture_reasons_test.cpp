@@ -54,12 +54,13 @@ TEST(RussianReason, OfDamagedFiles) {
     test::ScratchFolder folder("picon-reasons");
     const std::string png = test::MakeRgbaPng(10, 10);
     test::WriteFile(folder / "cut.png", png.substr(0, png.size() / 2));
-    EXPECT_EQ(RussianReason(ReadShownPicture((folder / "cut.png").string()).problem),
+    RgbaPicture picture;
+    EXPECT_EQ(RussianReason(ReadShownPicture((folder / "cut.png").string(), picture)),
               "файл обрезан");
     const std::string jpeg = test::MakeJpeg(16, 16);
     test::WriteFile(folder / "cut.jpg", jpeg.substr(0, jpeg.size() / 2));
     const std::string jpegReason =
-        RussianReason(ReadShownPicture((folder / "cut.jpg").string()).problem);
+        RussianReason(ReadShownPicture((folder / "cut.jpg").string(), picture));
     // Which of the two libjpeg says depends on where the cut falls; either is in Russian.
     EXPECT_TRUE(jpegReason == "файл обрезан" ||
                 jpegReason.rfind("повреждена структура JPEG (", 0) == 0)

@@ -138,8 +138,8 @@ TEST_F(ReceiverPictureTest, OverviewAndSheetShowWhatTheExportWrites) {
             const TChanel& channel = tables_.ChanelList[i];
             SCOPED_TRACE(channel.Name);
             const RgbImage exported = Exported(channel);
-            const ShownPicture shown = ReadReceiverPicture(channel.PiconFile, l.look);
-            ASSERT_EQ(shown.problem, "");
+            RgbaPicture shown;
+            ASSERT_EQ(ReadReceiverPicture(channel.PiconFile, l.look, shown), "");
             ASSERT_EQ(shown.width, exported.width);
             ASSERT_EQ(shown.height, exported.height);
             // Within what JPEG's quality 90 loses.
@@ -147,7 +147,7 @@ TEST_F(ReceiverPictureTest, OverviewAndSheetShowWhatTheExportWrites) {
             int largest = 0;
             for (int32_t y = 0; y < shown.height; ++y) {
                 for (int32_t x = 0; x < shown.width; ++x) {
-                    const uint8_t* s = shown.rgba.data() + y * shown.rowBytes + 4 * x;
+                    const uint8_t* s = shown.Row(y) + 4 * x;
                     const uint8_t* e = exported.pixels.data() + 3 * (y * exported.width + x);
                     ASSERT_EQ(s[3], 255);
                     for (int c = 0; c < 3; ++c) {
@@ -168,7 +168,7 @@ TEST_F(ReceiverPictureTest, OverviewAndSheetShowWhatTheExportWrites) {
             EXPECT_EQ(sheetOnBlack[i], exportOnBlack);
             // The corner is transparent, but for the photo: it shows the background.
             if (channel.Name != "photo.jpg") {
-                const uint8_t corner = shown.rgba[0];
+                const uint8_t corner = shown.pixels[0];
                 EXPECT_EQ(corner, exportOnBlack ? 0 : 255);
             }
         }

@@ -12,13 +12,13 @@ namespace {
 using namespace test;  // the test pictures and the cases built from them
 
 TEST(FlattenOnWhite, DrawsThePictureOnWhite) {
-    const PngPicture picture = Rgba(3, 1, Bytes({255, 0, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255}));
+    const RgbaPicture picture = Rgba(3, 1, Bytes({255, 0, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255}));
     EXPECT_EQ(FlattenOnWhite(picture), Bytes({255, 127, 127, 255, 255, 255, 1, 2, 3}));
 }
 
 TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
     // Every alpha with several colours, on a width that leaves pixels over after groups of four.
-    PngPicture picture = MakeRgbaPicture(257, 3);
+    RgbaPicture picture = MakeRgbaPicture(257, 3);
     for (size_t i = 0; i < picture.pixels.size(); i += 4) {
         picture.pixels[i] = static_cast<uint8_t>(i * 13);
         picture.pixels[i + 1] = static_cast<uint8_t>(255 - i);
@@ -40,14 +40,14 @@ TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
 TEST(FlattenInPlace, DrawsThePictureOnBlackOrWhite) {
     for (const int background : {0, 255}) {
         SCOPED_TRACE(background);
-        PngPicture picture = MakeRgbaPicture(257, 2);
+        RgbaPicture picture = MakeRgbaPicture(257, 2);
         for (size_t i = 0; i < picture.pixels.size(); i += 4) {
             picture.pixels[i] = static_cast<uint8_t>(i * 7);
             picture.pixels[i + 1] = 255;
             picture.pixels[i + 2] = 0;
             picture.pixels[i + 3] = static_cast<uint8_t>(i / 4);
         }
-        const PngPicture source = picture;
+        const RgbaPicture source = picture;
         FlattenInPlace(picture, static_cast<uint8_t>(background));
         for (size_t i = 0; i < picture.pixels.size(); i += 4) {
             const unsigned a = source.pixels[i + 3];

@@ -47,12 +47,12 @@ TEST(SignatureOf, NamesWhatTheFirstBytesSay) {
 }
 
 TEST(DecodePicture, ReadsPngAndJpegWhateverTheyAreCalledAndNamesTheRest) {
-    PngPicture png = DecodePicture(EncodeTestPng(Png(2, 8, 2, {1, 2, 3, 4, 5, 6})));
+    RgbaPicture png = DecodePicture(EncodeTestPng(Png(2, 8, 2, {1, 2, 3, 4, 5, 6})));
     EXPECT_EQ(png.pixels, Bytes({1, 2, 3, 255, 4, 5, 6, 255}));
-    const PngPicture jpeg = DecodePicture(EncodeTestJpeg(20, 10));
+    const RgbaPicture jpeg = DecodePicture(EncodeTestJpeg(20, 10));
     EXPECT_EQ(jpeg.width, 20);
     EXPECT_EQ(jpeg.height, 10);
-    EXPECT_TRUE(jpeg.IsRgba8());
+    EXPECT_EQ(jpeg.pixels.size(), 20u * 10 * 4);
     for (size_t i = 3; i < jpeg.pixels.size(); i += 4) ASSERT_EQ(jpeg.pixels[i], 255);
 
     const struct {
@@ -117,7 +117,7 @@ std::vector<LogoCase> LogoCases() {
 
 TEST(InvisibleOnWhite, LightLogosOnlyAreInvisible) {
     for (const LogoCase& c : LogoCases()) {
-        PngPicture picture = DecodePicture(EncodeTestPng(c.png));
+        RgbaPicture picture = DecodePicture(EncodeTestPng(c.png));
         EXPECT_EQ(InvisibleOnWhite(picture), c.invisibleOnWhite) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "export/picture.h"
 #include "export/png_reader.h"
+#include "export/png_to_rgba.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon::test {
@@ -23,9 +24,16 @@ inline PngPicture Decode(const TestPng& png) {
     return DecodePng(bytes.data(), bytes.size());
 }
 
+// The RGBA picture the export makes of a decoded one.
+inline RgbaPicture ToRgba(PngPicture picture) {
+    RgbaPicture rgba;
+    ConvertToRgba(picture, rgba);
+    return rgba;
+}
+
 // An RGBA picture with these pixel bytes.
-inline PngPicture Rgba(int width, int height, const std::vector<uint8_t>& pixels) {
-    PngPicture picture = MakeRgbaPicture(width, height);
+inline RgbaPicture Rgba(int width, int height, const std::vector<uint8_t>& pixels) {
+    RgbaPicture picture = MakeRgbaPicture(width, height);
     picture.pixels = pixels;
     return picture;
 }

@@ -58,9 +58,7 @@ TEST(DecodePng, ReadsPastChunksItDoesNotUse) {
         WithChunk(WithChunk(EncodeTestPng(Png(2, 8, 1, {1, 2, 3})), "tEXt",
                             std::string("Title\0Logo", 10), true),
                   "prVt", "private", true);
-    PngPicture picture = DecodePng(png.data(), png.size());
-    ConvertToRgba(picture);
-    EXPECT_EQ(picture.pixels, Bytes({1, 2, 3, 255}));
+    EXPECT_EQ(ToRgba(DecodePng(png.data(), png.size())).pixels, Bytes({1, 2, 3, 255}));
 }
 
 // What another decoder must supply as well: the tRNS colour as the file gives it, and for a

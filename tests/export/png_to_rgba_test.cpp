@@ -119,10 +119,7 @@ std::vector<ConversionCase> ConversionCases() {
 TEST(ConvertToRgba, GivesEachColourTypeAndDepthItsRgba) {
     for (const ConversionCase& c : ConversionCases()) {
         SCOPED_TRACE(c.name);
-        PngPicture picture = Decode(c.png);
-        ConvertToRgba(picture);
-        EXPECT_EQ(picture.colorType, kPngRgba);
-        EXPECT_EQ(picture.bitDepth, 8);
+        const RgbaPicture picture = ToRgba(Decode(c.png));
         EXPECT_EQ(picture.width, c.png.width);
         EXPECT_EQ(picture.height, c.png.height);
         EXPECT_EQ(picture.pixels, c.rgba);
@@ -133,7 +130,8 @@ TEST(ConvertToRgba, PaletteIndexBeyondThePaletteFailsAndKeepsThePicture) {
     PngPicture picture = Decode(WithPalette(Png(3, 8, 2, {1, 5}), kFourColours));
     const std::vector<uint8_t> before = picture.pixels;
     try {
-        ConvertToRgba(picture);
+        RgbaPicture rgba;
+        ConvertToRgba(picture, rgba);
         FAIL() << "no error";
     } catch (const PiconError& error) {
         EXPECT_STREQ(error.what(), "There is no such palette entry.");

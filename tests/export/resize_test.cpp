@@ -20,8 +20,8 @@ TEST(ResizePng, AtItsOwnSizeChangesNothing) {
     std::vector<uint8_t> pixels(7 * 5 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 53 % 256);
     for (size_t i = 3; i < pixels.size(); i += 16) pixels[i] = 0;  // colour under full transparency
-    const PngPicture source = Rgba(7, 5, pixels);
-    const PngPicture same = ResizePng(source, 7, 5, 1);
+    const RgbaPicture source = Rgba(7, 5, pixels);
+    const RgbaPicture same = ResizePng(source, 7, 5, 1);
     EXPECT_EQ(same.width, 7);
     EXPECT_EQ(same.height, 5);
     EXPECT_EQ(same.pixels, pixels);
@@ -29,7 +29,7 @@ TEST(ResizePng, AtItsOwnSizeChangesNothing) {
 
 struct ResizeCase {
     const char* name;
-    PngPicture source;
+    RgbaPicture source;
     int width;
     int height;
     std::vector<uint8_t> expected;
@@ -57,7 +57,7 @@ TEST(ResizePng, AveragesTheAreaEachPixelCovers) {
     };
     for (const ResizeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const PngPicture resized = ResizePng(c.source, c.width, c.height, 1);
+        const RgbaPicture resized = ResizePng(c.source, c.width, c.height, 1);
         EXPECT_EQ(resized.width, c.width);
         EXPECT_EQ(resized.height, c.height);
         EXPECT_EQ(resized.pixels, c.expected);
@@ -66,14 +66,14 @@ TEST(ResizePng, AveragesTheAreaEachPixelCovers) {
 
 TEST(ResizePng, EdgeOfATransparentLogoFlattensWithoutADarkFringe) {
     // An opaque white-on-blue logo on a transparent black field, brought to picon size.
-    PngPicture logo = MakeRgbaPicture(400, 240);
+    RgbaPicture logo = MakeRgbaPicture(400, 240);
     for (int y = 0; y < 240; ++y) {
         for (int x = 100; x < 300; ++x) {
             uint8_t* p = logo.Row(y) + 4 * x;
             p[0] = 40, p[1] = 90, p[2] = 220, p[3] = 255;
         }
     }
-    const PngPicture small = ResizePng(logo, 204, 126, 1);
+    const RgbaPicture small = ResizePng(logo, 204, 126, 1);
     const std::vector<uint8_t> rgb = FlattenOnWhite(small);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         // Every pixel lies between the logo's blue and the white it is drawn on.

@@ -129,8 +129,9 @@ TEST_F(SparkExport, PngPiconIsConvertedResizedAndSavedAsJpeg) {
     AddChannel(1, AddPicon("logo.png", png));
     ASSERT_TRUE(ExportSucceeded(RunSparkExport(tables, {})));
 
-    PngPicture picture = DecodePng(png.data(), png.size());
-    ConvertToRgba(picture);
+    PngPicture decoded = DecodePng(png.data(), png.size());
+    RgbaPicture picture;
+    ConvertToRgba(decoded, picture);
     const fs::path expected = dir.path() / "expected.jpg";
     SavePngAsJpeg(ResizePng(picture, 204, 126, 1), expected.string());
     EXPECT_EQ(test::ReadBytes(Output(1)), test::ReadBytes(expected));

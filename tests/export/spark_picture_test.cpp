@@ -94,8 +94,8 @@ std::vector<uint8_t> ReferenceJpeg(const std::vector<uint8_t>& rgb, int width, i
     return test::EncodeRgbJpeg(rgb, width, height, 90, dct);
 }
 
-PngPicture Gradient(int width, int height) {
-    PngPicture picture = MakeRgbaPicture(width, height);
+RgbaPicture Gradient(int width, int height) {
+    RgbaPicture picture = MakeRgbaPicture(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint8_t* p = picture.Row(y) + 4 * x;
@@ -283,8 +283,9 @@ TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
     WriteBytes(dir.path() / "logo.jpg", jpeg);
 
     // A PNG: from its file, from its bytes, and through SavePngAsJpeg of its RGBA picture.
-    PngPicture rgba = DecodePng(png.data(), png.size());
-    ConvertToRgba(rgba);
+    PngPicture decoded = DecodePng(png.data(), png.size());
+    RgbaPicture rgba;
+    ConvertToRgba(decoded, rgba);
     SavePngAsJpeg(rgba, (dir.path() / "saved.jpg").string());
     SparkPictureMaker maker;
     const std::span<const uint8_t> fromFile =
