@@ -276,7 +276,7 @@ void TfPiconConverter::FormCreate() {
     tables_.BaseDir = WorkingFolder(std::nullopt);
     OD = CreatePictureDialog(this, QtPath(tables_.BaseDir));
     ShowWorkingFolder();
-    // Qt widgets paint through a back buffer already, so the window does not flicker.
+    // The window opens in the middle of the screen.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
                                     QGuiApplication::primaryScreen()->availableGeometry()));
     ShowPage(0);

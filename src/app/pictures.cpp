@@ -17,7 +17,7 @@
 
 namespace picon {
 
-QImage DecodePicture(const QString& path, QString* reason) {
+QImage DecodePictureImage(const QString& path, QString* reason) {
     RgbaPicture shown;
     const std::string problem = ReadShownPicture(CorePath(path), shown);
     if (reason) *reason = QString::fromUtf8(problem.data(), static_cast<qsizetype>(problem.size()));
@@ -29,7 +29,7 @@ QImage DecodePicture(const QString& path, QString* reason) {
 
 QImage ReadPicture(const QString& path, QString* error) {
     QString reason;
-    QImage image = DecodePicture(path, &reason);
+    QImage image = DecodePictureImage(path, &reason);
     if (image.isNull() && error) {
         const std::string text =
             PictureProblemText(CorePath(path), RussianReason(reason.toStdString()));

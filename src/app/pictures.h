@@ -7,13 +7,14 @@ class QWidget;
 
 namespace picon {
 
-// Reads a picon picture, the decoder chosen by the file's extension (.png; .jpg and .jpeg).
-// A null image with *error set (naming the file) when it cannot be shown.
+// Reads a picon picture by the export's rules: its content chooses the decoder (PNG or
+// JPEG, whatever it is called), and files whose extension is no picon's are not shown. A
+// null image with *error set (naming the file) when it cannot be shown.
 QImage ReadPicture(const QString& path, QString* error);
 
 // The same picture, or a null image with *reason saying why it cannot be shown (without the
 // file's name). Safe on any thread.
-QImage DecodePicture(const QString& path, QString* reason);
+QImage DecodePictureImage(const QString& path, QString* reason);
 
 // The open-picture dialog: the two picture filters, opening in folder, and a preview of the
 // selected picture beside the file list.

@@ -230,8 +230,6 @@ private:
     JpegDecodeState state_;
 };
 
-JpegDecoder& DecoderOfThisThread() { return ThreadObject<JpegDecoder>(); }
-
 }  // namespace
 
 void EncodeJpeg(const uint8_t* rgb, int32_t width, int32_t height, std::vector<uint8_t>& jpeg) {
@@ -250,7 +248,9 @@ void EncodeFlattenedJpeg(const RgbaPicture& flattened, std::vector<uint8_t>& jpe
 }
 
 void DecodeJpeg(const uint8_t* data, size_t size, RgbImage& image) {
-    DecoderOfThisThread().Decode(data, size, image);
+    // A fresh decompressor for every picture (see JpegDecoder::Decode): nothing to keep.
+    JpegDecoder decoder;
+    decoder.Decode(data, size, image);
 }
 
 RgbImage DecodeJpeg(const uint8_t* data, size_t size) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "export/deflate_png_reader.h"
-#include "fileio/whole_file.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -189,11 +188,6 @@ void DecodePngWithLibpng(const uint8_t* data, size_t size, PngPicture& picture) 
             picture.keyColor = {key->gray, key->red, key->green, key->blue};
         }
     }
-}
-
-PngPicture LoadPngFile(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    return DecodePng(bytes.data(), bytes.size());
 }
 
 }  // namespace picon

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "export/picture.h"
 
@@ -15,7 +14,6 @@ namespace picon {
 
 // Decodes a PNG file. Damaged data (CRC errors, truncation, broken image data) and sizes
 // above kMaxPicturePixels are errors.
-PngPicture LoadPngFile(const std::string& path);
 PngPicture DecodePng(const uint8_t* data, size_t size);
 
 // The same into the caller's picture, keeping its memory, so that an export of thousands of

@@ -1,5 +1,6 @@
 #pragma once
-// Listing of the two picon folders into E2PiconList and SparkPiconList.
+// Listing of the picon folders into E2PiconList, SparkPiconList and, when SNP_Picon/ exists,
+// NamePiconList.
 
 #include <cstdint>
 #include <filesystem>

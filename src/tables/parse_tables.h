@@ -1,6 +1,6 @@
 #pragma once
 // The in-memory model of one parse: the transponders and channels read from the
-// receiver's exports, the picons found in the two picon folders, the key lists that
+// receiver's exports, the picons found in the picon folders, the key lists that
 // decide which satellites are in use, and the variables the window's commands share.
 
 #include <cstdint>
