@@ -44,6 +44,7 @@
 #include "export/spark_export.h"
 #include "fileio/cores.h"
 #include "fileio/whole_file.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace {
@@ -220,21 +221,10 @@ void Export(benchmark::State& state, Size size, bool allCores) {
     const fs::path base = FreshOutput(name);
     picon::ParseTables tables;
     tables.BaseDir = base.string() + "/";
-    picon::Ttp tp;
-    tp.TpKey = 1;
-    tp.SatKey = 1;
-    tp.Longitude = 192;
-    tp.Frequency = 12073;
-    tp.Polarization = 'H';
-    tables.TpList.push_back(tp);
+    tables.TpList.push_back(picon::test::Transponder(1, 192, 12073, 'H'));
     for (int i = 0; i < kPicons; ++i) {
-        picon::TChanel channel;
-        channel.SatKey = 1;
-        channel.TpKey = 1;
-        channel.Sid = i + 1;
-        channel.HasPicon = true;
-        channel.PiconFile = PiconPath(size, i).string();
-        tables.ChanelList.push_back(channel);
+        tables.ChanelList.push_back(
+            picon::test::ChannelOn(tables.TpList[0], i + 1, PiconPath(size, i).string()));
     }
     picon::ExportOptions options;
     options.look.resize = true;

@@ -17,6 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 
 namespace picon {
 namespace {
@@ -28,20 +29,10 @@ protected:
     void SetUp() override {
         test::WriteFile(dir_ / "E2_Picon" / "a.png", "p");
         tables_.BaseDir = test::FolderText(dir_.path());
-        Ttp tp;
-        tp.TpKey = 1;
-        tp.SatKey = 1;
-        tp.Longitude = 360;
-        tp.Frequency = 11727;
-        tp.Polarization = 'L';
-        tables_.TpList = {tp};
+        tables_.TpList = {test::Transponder(1, 360, 11727, 'L')};
         for (int32_t sid = 1; sid <= kChannels; ++sid) {
-            TChanel c;
-            c.SatKey = 1;
-            c.TpKey = 1;
-            c.Sid = sid;
-            c.Name = "Канал " + std::to_string(sid);
-            tables_.ChanelList.push_back(c);
+            tables_.ChanelList.push_back(
+                test::ChannelOn(tables_.TpList[0], sid, {}, "Канал " + std::to_string(sid)));
         }
     }
 

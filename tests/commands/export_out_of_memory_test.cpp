@@ -14,6 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {
@@ -25,13 +26,7 @@ TEST(ExportOutOfMemory, StopsTheExportWithAMessageOfItsOwn) {
     test::ScratchFolder dir("picon-export-memory");
     ParseTables tables;
     tables.BaseDir = test::FolderText(dir.path());
-    Ttp tp;
-    tp.TpKey = 7;
-    tp.SatKey = 1;
-    tp.Longitude = 192;
-    tp.Frequency = 12073;
-    tp.Polarization = 'V';
-    tables.TpList.push_back(tp);
+    tables.TpList.push_back(test::Transponder(7));
     const std::vector<uint8_t> png =
         test::EncodeTestPng(test::RgbaPng(120, 80, [](int x, int y, uint16_t* p) {
             p[0] = static_cast<uint16_t>(x * 2), p[1] = static_cast<uint16_t>(y * 3), p[2] = 40;
@@ -40,13 +35,7 @@ TEST(ExportOutOfMemory, StopsTheExportWithAMessageOfItsOwn) {
     for (int i = 0; i < 4; ++i) {
         const fs::path picon = dir / "E2_Picon" / ("logo" + std::to_string(i) + ".png");
         test::WriteBytes(picon, png);
-        TChanel channel;
-        channel.SatKey = 1;
-        channel.TpKey = 7;
-        channel.Sid = i + 1;
-        channel.HasPicon = true;
-        channel.PiconFile = picon.string();
-        tables.ChanelList.push_back(channel);
+        tables.ChanelList.push_back(test::ChannelOn(tables.TpList[0], i + 1, picon.string()));
     }
 
     // The export's record of its files goes into the scratch folder.

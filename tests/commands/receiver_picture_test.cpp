@@ -22,6 +22,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {
@@ -58,28 +59,15 @@ class ReceiverPictureTest : public ::testing::Test {
 protected:
     ReceiverPictureTest() {
         tables_.BaseDir = test::FolderText(dir_.path());
-        Ttp tp;
-        tp.TpKey = 7;
-        tp.SatKey = 1;
-        tp.Longitude = 192;
-        tp.Frequency = 12073;
-        tp.Polarization = 'V';
-        tables_.TpList.push_back(tp);
+        tables_.TpList.push_back(test::Transponder(7));
         fs::create_directories(dir_.path() / "E2_Picon");
     }
 
     void AddPicon(const std::string& name, const std::vector<uint8_t>& bytes) {
         const fs::path path = dir_.path() / "E2_Picon" / name;
         test::WriteBytes(path, bytes);
-        TChanel channel;
-        channel.Name = name;
-        channel.SatKey = 1;
-        channel.TpKey = 7;
-        channel.Sid = static_cast<int32_t>(tables_.ChanelList.size()) + 1;
-        channel.HasPicon = true;
-        channel.PiconFile = path.string();
-        channel.How.Rule = PiconRule::Pass1;
-        tables_.ChanelList.push_back(channel);
+        const auto sid = static_cast<int32_t>(tables_.ChanelList.size()) + 1;
+        tables_.ChanelList.push_back(test::ChannelOn(tables_.TpList[0], sid, path.string(), name));
     }
 
     RgbImage Exported(const TChanel& channel) const {

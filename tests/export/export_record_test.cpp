@@ -13,6 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {
@@ -26,25 +27,14 @@ class ExportFolder : public ::testing::Test {
 protected:
     ExportFolder() {
         tables.BaseDir = test::FolderText(dir / "work");
-        Ttp tp;
-        tp.TpKey = 7;
-        tp.SatKey = 1;
-        tp.Longitude = 360;
-        tp.Frequency = 11727;
-        tp.Polarization = 'L';
-        tables.TpList.push_back(tp);
+        tables.TpList.push_back(test::Transponder(7, 360, 11727, 'L'));
     }
 
     size_t AddChannel(int32_t sid, const std::string& picon, PiconRule rule = PiconRule::Pass1) {
         const fs::path path = dir / "work" / "E2_Picon" / picon;
         if (!fs::exists(path)) test::WriteBytes(path, test::EncodeTestJpeg(40 + sid, 30));
-        TChanel channel;
-        channel.SatKey = 1;
-        channel.TpKey = 7;
-        channel.Sid = sid;
-        channel.Name = "Канал " + std::to_string(sid);
-        channel.HasPicon = true;
-        channel.PiconFile = PathText(path);
+        TChanel channel =
+            test::ChannelOn(tables.TpList[0], sid, PathText(path), "Канал " + std::to_string(sid));
         channel.How = {rule};
         tables.ChanelList.push_back(channel);
         return tables.ChanelList.size() - 1;

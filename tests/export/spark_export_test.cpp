@@ -17,6 +17,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {
@@ -42,13 +43,7 @@ class SparkExport : public ::testing::Test {
 protected:
     SparkExport() {
         tables.BaseDir = test::FolderText(dir.path());
-        Ttp tp;
-        tp.TpKey = 7;
-        tp.SatKey = 1;
-        tp.Longitude = 192;
-        tp.Frequency = 12073;
-        tp.Polarization = 'V';
-        tables.TpList.push_back(tp);
+        tables.TpList.push_back(test::Transponder(7));
         fs::create_directories(dir.path() / "E2_Picon");
     }
 
@@ -59,13 +54,8 @@ protected:
     }
 
     void AddChannel(int32_t sid, const std::string& piconFile, int32_t tpKey = 7) {
-        TChanel channel;
-        channel.SatKey = 1;
-        channel.TpKey = tpKey;
-        channel.Sid = sid;
-        channel.HasPicon = !piconFile.empty();
-        channel.PiconFile = piconFile;
-        tables.ChanelList.push_back(channel);
+        // A key of no transponder in the list leaves the channel without a Spark name.
+        tables.ChanelList.push_back(test::ChannelOn(test::Transponder(tpKey), sid, piconFile));
     }
 
     fs::path Output(int32_t sid) const {
