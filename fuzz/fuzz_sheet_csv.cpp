@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(records[i][3] == (hasTp ? picon::DecodeUtf8(tp.SatName) : std::string()),
               "the satellite reads back");
         Check(records[i][10] == picon::DecodeUtf8(c.PiconFile), "the picon path reads back");
-        Check(records[i][9] == picon::PiconHowCode(c.How), "the rule reads back");
+        Check(records[i][9] == picon::HowCode(c.How), "the rule reads back");
     }
 
     const std::string offers = picon::SuggestionsCsv(tables);

@@ -21,7 +21,7 @@ constexpr int kEntryGap = 10;  // between one mark and the next
 
 MarkLegend::MarkLegend(QWidget* parent) : QWidget(parent) {
     QStringList lines;
-    for (const PiconHow how : MarkedHows()) lines << Q(MarkKeyLine(how));
+    for (const PiconHowGroup how : MarkedHows()) lines << Q(MarkKeyLine(how));
     setToolTip(lines.join(QLatin1Char('\n')));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -35,10 +35,10 @@ void MarkLegend::SetWide(bool wide) {
 QSize MarkLegend::sizeHint() const {
     const int side = OverviewDelegate::MarkSide(font());
     int width = 0;
-    for (const PiconHow how : MarkedHows()) {
+    for (const PiconHowGroup how : MarkedHows()) {
         if (width > 0) width += wide_ ? kEntryGap : kGap;
         width += side;
-        if (wide_) width += kGap + fontMetrics().horizontalAdvance(Q(HowText(how)));
+        if (wide_) width += kGap + fontMetrics().horizontalAdvance(Q(GroupText(how)));
     }
     return {width, side + 2};
 }
@@ -48,11 +48,11 @@ void MarkLegend::paintEvent(QPaintEvent*) {
     const int side = OverviewDelegate::MarkSide(font());
     const int top = (height() - side) / 2;
     int left = 0;
-    for (const PiconHow how : MarkedHows()) {
+    for (const PiconHowGroup how : MarkedHows()) {
         OverviewDelegate::PaintMark(&painter, QRect(left, top, side, side), how, font());
         left += side;
         if (wide_) {
-            const QString words = Q(HowText(how));
+            const QString words = Q(GroupText(how));
             const int advance = fontMetrics().horizontalAdvance(words);
             painter.setPen(palette().text().color());
             painter.drawText(QRect(left + kGap, 0, advance, height()), Qt::AlignVCenter, words);

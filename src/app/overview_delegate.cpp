@@ -20,21 +20,21 @@ constexpr int kPlateTop = 3;
 
 }  // namespace
 
-QColor OverviewDelegate::MarkColour(PiconHow how) {
+QColor OverviewDelegate::MarkColour(PiconHowGroup how) {
     switch (how) {
-        case PiconHow::Keys:
+        case PiconHowGroup::Keys:
             return QColor(0x2e, 0x7d, 0x32);
-        case PiconHow::Shared:
+        case PiconHowGroup::Shared:
             return QColor(0xef, 0x6c, 0x00);
-        case PiconHow::Name:
+        case PiconHowGroup::Name:
             return QColor(0x15, 0x65, 0xc0);
-        case PiconHow::Hand:
+        case PiconHowGroup::Hand:
             return QColor(0x6a, 0x1b, 0x9a);
-        case PiconHow::Removed:
+        case PiconHowGroup::Removed:
             return QColor(0x6d, 0x4c, 0x41);
-        case PiconHow::Suggested:
+        case PiconHowGroup::Suggested:
             return QColor(0x78, 0x90, 0x9c);
-        case PiconHow::None:
+        case PiconHowGroup::None:
             break;
     }
     return Qt::transparent;
@@ -46,7 +46,7 @@ int OverviewDelegate::MarkSide(const QFont& font) {
     return QFontMetrics(bold).height() + 1;
 }
 
-void OverviewDelegate::PaintMark(QPainter* painter, const QRect& badge, PiconHow how,
+void OverviewDelegate::PaintMark(QPainter* painter, const QRect& badge, PiconHowGroup how,
                                  const QFont& font) {
     painter->save();
     QFont bold = font;
@@ -57,7 +57,7 @@ void OverviewDelegate::PaintMark(QPainter* painter, const QRect& badge, PiconHow
     painter->setBrush(MarkColour(how));
     painter->drawRoundedRect(badge, 3, 3);
     painter->setPen(Qt::white);
-    painter->drawText(badge, Qt::AlignCenter, Q(HowMark(how)));
+    painter->drawText(badge, Qt::AlignCenter, Q(GroupMark(how)));
     painter->restore();
 }
 
@@ -84,9 +84,9 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QSize size = loader_->Size();
     const QRect plate(cell.left() + (cell.width() - size.width()) / 2, cell.top() + kPlateTop,
                       size.width(), size.height());
-    const auto how = static_cast<PiconHow>(index.data(OverviewModel::HowRole).toInt());
+    const auto how = static_cast<PiconHowGroup>(index.data(OverviewModel::HowRole).toInt());
     // A suggestion shows on the empty plate, dimmed: offered, not given.
-    const bool offered = how == PiconHow::Suggested;
+    const bool offered = how == PiconHowGroup::Suggested;
     const QString path =
         index.data(offered ? OverviewModel::SuggestionRole : OverviewModel::PiconRole).toString();
     if (offered) {
@@ -122,7 +122,7 @@ void OverviewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->setOpacity(1);
 
-    if (!HowMark(how).empty()) {
+    if (!GroupMark(how).empty()) {
         const int side = MarkSide(option.font);
         PaintMark(painter, QRect(plate.right() - side - 1, plate.top() + 2, side, side), how,
                   option.font);

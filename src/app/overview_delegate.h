@@ -26,10 +26,11 @@ public:
     // The receiver's box, 204 x 126, scaled down to a quarter of a row of the page.
     static QSize ThumbnailSize();
     // The colour of a how-mark's badge, for the cells and the key to the marks.
-    static QColor MarkColour(PiconHow how);
+    static QColor MarkColour(PiconHowGroup how);
     // A how-mark's square badge: its side in a font, and the badge painted in `badge`.
     static int MarkSide(const QFont& font);
-    static void PaintMark(QPainter* painter, const QRect& badge, PiconHow how, const QFont& font);
+    static void PaintMark(QPainter* painter, const QRect& badge, PiconHowGroup how,
+                          const QFont& font);
 
 private:
     const ParseTables& tables_;

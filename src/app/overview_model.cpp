@@ -105,7 +105,7 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
         case PiconRole:
             return channel.HasPicon ? QtPath(channel.PiconFile) : QString();
         case HowRole:
-            return static_cast<int>(HowOf(channel));
+            return static_cast<int>(GroupOf(channel));
         case SuggestionRole: {
             const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
             return offered.empty() ? QString() : QtPath(offered.front().FileName);

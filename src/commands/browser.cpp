@@ -107,7 +107,7 @@ bool NameMatches(const TChanel& channel, std::string_view searchText) {
 }
 
 std::string PiconToolTip(const TChanel& channel) {
-    std::string text = PiconHowText(channel.How);
+    std::string text = HowText(channel.How);
     if (!channel.PiconFile.empty()) text += "\n" + channel.PiconFile;
     return text;
 }

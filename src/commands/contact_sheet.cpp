@@ -51,7 +51,7 @@ constexpr std::string_view kStyle =
     ".byname .mark{background:#1565c0}.hand .mark{background:#6a1b9a}"
     ".removed .mark{background:#6d4c41}";
 
-// The cell's class, which colours its mark; in the order of PiconHow.
+// The cell's class, which colours its mark; in the order of PiconHowGroup.
 constexpr std::array<std::string_view, 6> kHowClasses = {"none",   "keys", "shared",
                                                          "byname", "hand", "removed"};
 
@@ -212,8 +212,8 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
     out += fit ? "</p>\n<ul class=\"grid fit\">\n" : "</p>\n<ul class=\"grid\">\n";
     for (const TChanel& channel : tables.ChanelList) {
         // The sheet shows what the export writes: an offer is no picon yet.
-        const PiconHow how =
-            HowOf(channel) == PiconHow::Suggested ? PiconHow::None : HowOf(channel);
+        const PiconHowGroup how =
+            GroupOf(channel) == PiconHowGroup::Suggested ? PiconHowGroup::None : GroupOf(channel);
         const SheetPicture* picture = nullptr;
         if (channel.HasPicon) {
             auto [it, fresh] = pictures.try_emplace(channel.PiconFile);
@@ -244,7 +244,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
             }
             out += "\" width=\"204\" height=\"126\" alt=\"\">";
         }
-        const std::string_view mark = HowMark(how);
+        const std::string_view mark = GroupMark(how);
         if (!mark.empty()) {
             out += "<span class=\"mark\">";
             out += mark;
@@ -253,7 +253,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         out += "<p class=\"name\">";
         AppendEscaped(out, channel.Name);
         out += "</p><p class=\"how\">";
-        out += HowText(how);
+        out += GroupText(how);
         out += "</p></li>\n";
     }
     out += "</ul>\n</body>\n</html>\n";

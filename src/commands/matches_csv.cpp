@@ -44,7 +44,7 @@ std::string ScoreText(double score) {
 
 }  // namespace
 
-std::string_view PiconHowCode(const TPiconHow& how) {
+std::string_view HowCode(const PiconHow& how) {
     switch (how.Rule) {
         case PiconRule::Pass1:
             return "pass1";
@@ -91,7 +91,7 @@ std::string MatchesCsv(const ParseTables& tables) {
             std::to_string(c.Sid),
             tp ? std::to_string(tp->Tsid) : std::string(),
             tp ? std::to_string(tp->Onid) : std::string(),
-            std::string(PiconHowCode(c.How)),
+            std::string(HowCode(c.How)),
             c.PiconFile,
             tp ? BuildSparkPiconName(c, *tp) : std::string(),
         };

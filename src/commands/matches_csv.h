@@ -15,7 +15,7 @@ inline constexpr std::string_view kMatchesHeader =
     "number,provider,name,satellite,frequency,polarization,sid,tsid,onid,how,picon,spark_name";
 
 // The `how` column: pass1 ... pass6, name, hand, or none (also for a picon taken away).
-std::string_view PiconHowCode(const TPiconHow& how);
+std::string_view HowCode(const PiconHow& how);
 
 // The whole file, byte order mark first.
 std::string MatchesCsv(const ParseTables& tables);

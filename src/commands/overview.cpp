@@ -8,21 +8,21 @@
 
 namespace picon {
 
-PiconHow HowOf(const TChanel& channel) {
+PiconHowGroup GroupOf(const TChanel& channel) {
     switch (channel.How.Rule) {
         case PiconRule::Name:
-            return PiconHow::Name;
+            return PiconHowGroup::Name;
         case PiconRule::Hand:
-            return PiconHow::Hand;
+            return PiconHowGroup::Hand;
         case PiconRule::Removed:
-            return PiconHow::Removed;
+            return PiconHowGroup::Removed;
         default:
             break;
     }
     if (!channel.HasPicon) {
-        return OfferedSuggestions(channel).empty() ? PiconHow::None : PiconHow::Suggested;
+        return OfferedSuggestions(channel).empty() ? PiconHowGroup::None : PiconHowGroup::Suggested;
     }
-    return channel.How.Shared ? PiconHow::Shared : PiconHow::Keys;
+    return channel.How.Shared ? PiconHowGroup::Shared : PiconHowGroup::Keys;
 }
 
 namespace {
@@ -32,7 +32,7 @@ struct HowLabel {
     std::string_view mark;
 };
 
-// In the order of PiconHow.
+// In the order of PiconHowGroup.
 constexpr std::array<HowLabel, 7> kHowLabels = {{
     {"без пикона", ""},
     {"по ключам", "К"},
@@ -52,12 +52,16 @@ std::string_view LeafOf(std::string_view path) {
 
 }  // namespace
 
-std::string_view HowText(PiconHow how) { return kHowLabels.at(static_cast<size_t>(how)).text; }
+std::string_view GroupText(PiconHowGroup how) {
+    return kHowLabels.at(static_cast<size_t>(how)).text;
+}
 
-std::string_view HowMark(PiconHow how) { return kHowLabels.at(static_cast<size_t>(how)).mark; }
+std::string_view GroupMark(PiconHowGroup how) {
+    return kHowLabels.at(static_cast<size_t>(how)).mark;
+}
 
 std::string HowDetail(const TChanel& channel) {
-    std::string text = "Пикон: " + PiconHowText(channel.How);
+    std::string text = "Пикон: " + HowText(channel.How);
     if (channel.How.Shared && !channel.DuplicateNote.empty()) {
         text += '\n';
         text += channel.DuplicateNote;
@@ -66,21 +70,21 @@ std::string HowDetail(const TChanel& channel) {
 }
 
 bool PassesFilter(const TChanel& channel, OverviewFilter filter) {
-    const PiconHow how = HowOf(channel);
+    const PiconHowGroup how = GroupOf(channel);
     switch (filter) {
         case OverviewFilter::All:
             return true;
         case OverviewFilter::WithoutPicon:
             return !channel.HasPicon;
         case OverviewFilter::ByName:
-            return how == PiconHow::Name;
+            return how == PiconHowGroup::Name;
         case OverviewFilter::Shared:
             return channel.HasPicon && channel.How.Shared;
         case OverviewFilter::ByHand:
             // A picon taken away is the user's choice as much as one picked.
-            return how == PiconHow::Hand || how == PiconHow::Removed;
+            return how == PiconHowGroup::Hand || how == PiconHowGroup::Removed;
         case OverviewFilter::WithSuggestion:
-            return how == PiconHow::Suggested;
+            return how == PiconHowGroup::Suggested;
     }
     return false;
 }
@@ -124,19 +128,19 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
     return text;
 }
 
-std::vector<PiconHow> MarkedHows() {
-    std::vector<PiconHow> hows;
+std::vector<PiconHowGroup> MarkedHows() {
+    std::vector<PiconHowGroup> hows;
     for (size_t i = 0; i < kHowLabels.size(); ++i) {
         // An offer's mark explains itself in its cell's tooltip; the key stays that of the
         // picons given, as it is for a folder without SNP_Picon/.
-        const auto how = static_cast<PiconHow>(i);
-        if (!kHowLabels[i].mark.empty() && how != PiconHow::Suggested) hows.push_back(how);
+        const auto how = static_cast<PiconHowGroup>(i);
+        if (!kHowLabels[i].mark.empty() && how != PiconHowGroup::Suggested) hows.push_back(how);
     }
     return hows;
 }
 
-std::string MarkKeyLine(PiconHow how) {
-    return std::string(HowMark(how)) + " — " + std::string(HowText(how));
+std::string MarkKeyLine(PiconHowGroup how) {
+    return std::string(GroupMark(how)) + " — " + std::string(GroupText(how));
 }
 
 std::string ShownCountText(size_t shown, size_t total) {

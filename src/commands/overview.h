@@ -14,17 +14,17 @@
 
 namespace picon {
 
-// How a channel came by its picon, as far as a cell marks it: the kinds of TPiconHow a user
+// How a channel came by its picon, as far as a cell marks it: the kinds of PiconHow a user
 // tells apart at a glance.
 // Suggested: no picon yet, but picons of SNP_Picon/ with a close name are offered.
-enum class PiconHow : uint8_t { None, Keys, Shared, Name, Hand, Removed, Suggested };
+enum class PiconHowGroup : uint8_t { None, Keys, Shared, Name, Hand, Removed, Suggested };
 
-PiconHow HowOf(const TChanel& channel);
+PiconHowGroup GroupOf(const TChanel& channel);
 
 // A short text for the cell ("по ключам") and the one-letter mark in its corner (empty
 // for a channel without picon: its empty plate says so).
-std::string_view HowText(PiconHow how);
-std::string_view HowMark(PiconHow how);
+std::string_view GroupText(PiconHowGroup how);
+std::string_view GroupMark(PiconHowGroup how);
 
 // The rule in full, for the tooltip: the pass and its keys, the name style, and for a shared
 // picon the channels that share it.
@@ -64,12 +64,12 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem 
 // The line the tooltip adds for a picon that cannot be read.
 std::string PictureProblemLine(std::string_view reason);
 
-// The kinds that carry a mark, in the order of PiconHow, but for a suggestion's: the key to
+// The kinds that carry a mark, in the order of PiconHowGroup, but for a suggestion's: the key to
 // the marks lists them.
-std::vector<PiconHow> MarkedHows();
+std::vector<PiconHowGroup> MarkedHows();
 
 // The key's line for one mark: "К — по ключам".
-std::string MarkKeyLine(PiconHow how);
+std::string MarkKeyLine(PiconHowGroup how);
 
 // "Показано N из M": the cells the filter and the search leave, of all channels.
 std::string ShownCountText(size_t shown, size_t total);

@@ -75,7 +75,7 @@ std::string FileNameOf(const std::string& path) {
 void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
     lines.emplace_back(kHowReportHeading);
     for (const TChanel& c : t.ChanelList) {
-        std::string line = c.Provider + " " + c.Name + ": " + PiconHowText(c.How);
+        std::string line = c.Provider + " " + c.Name + ": " + HowText(c.How);
         if (!c.PiconFile.empty()) line += " — " + FileNameOf(c.PiconFile);
         if (c.How.Rule == PiconRule::None && !c.Suggestions.empty()) {
             line += ", предложение — " + FileNameOf(c.Suggestions.front().FileName);
@@ -89,7 +89,7 @@ void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines)
 
 }  // namespace
 
-std::string PiconHowText(const TPiconHow& how) {
+std::string HowText(const PiconHow& how) {
     std::string text;
     switch (how.Rule) {
         case PiconRule::None:

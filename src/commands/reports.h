@@ -27,7 +27,7 @@ inline constexpr std::string_view kSkippedChoicesHeading = "Выбор пико�
 
 // How a channel got its picon, in a few Russian words: the pass and its keys, by name and
 // in which style, by hand, or none.
-std::string PiconHowText(const TPiconHow& how);
+std::string HowText(const PiconHow& how);
 
 // The lines report 0 to 5 appends to the memo, in order; no line for any other number. Report 5 is
 // one line per channel: provider, name, how it got its picon and the picon's file name.

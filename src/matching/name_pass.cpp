@@ -36,7 +36,7 @@ int32_t FindByName(const NameKeys& keys, const NameIndex& index, std::string_vie
 
 // The picon named by `name` without its trailing quality word, noted in `how`; or -1.
 int32_t FindWithoutQuality(const NameKeys& keys, const NameIndex& index, std::string_view name,
-                           TPiconHow& how) {
+                           PiconHow& how) {
     const std::string shorter = WithoutQualityWord(name);
     if (shorter.empty()) return -1;
     const int32_t found = FindByName(keys, index, shorter);
@@ -222,7 +222,7 @@ void NamePass(ParseTables& tables) {
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         TChanel& c = tables.ChanelList[i];
         if (c.HasPicon) continue;
-        TPiconHow how{PiconRule::Name};
+        PiconHow how{PiconRule::Name};
         int32_t found = FindByName(keys, index, c.Name);
         if (found < 0) found = FindWithoutQuality(keys, index, c.Name, how);
         if (found < 0) {

@@ -20,7 +20,7 @@ void KeepAutomatic(TChanel& channel) {
 
 }  // namespace
 
-void GivePicon(TChanel& channel, const std::string& piconFile, const TPiconHow& how,
+void GivePicon(TChanel& channel, const std::string& piconFile, const PiconHow& how,
                std::string duplicateNote) {
     if (how.Rule == PiconRule::Hand) {
         KeepAutomatic(channel);

@@ -42,7 +42,7 @@ enum class PiconRule : uint8_t {
 // Which style of name-named picon file matched.
 enum class NameStyle : uint8_t { Ascii, Utf8 };
 
-struct TPiconHow {
+struct PiconHow {
     PiconRule Rule = PiconRule::None;
     bool Shared = false;                 // the picon was handed out to another channel first
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
@@ -63,7 +63,7 @@ struct TAutomaticPicon {
     bool HasPicon = false;
     std::string PiconFile;
     std::string DuplicateNote;
-    TPiconHow How;
+    PiconHow How;
 };
 
 // One channel of tv_prog.xml.
@@ -77,7 +77,7 @@ struct TChanel {
     std::string PiconFile;  // full path of the picon given to the channel
     bool IsDuplicate = false;
     std::string DuplicateNote;
-    TPiconHow How;  // set with HasPicon by every rule that gives or takes a picon
+    PiconHow How;  // set with HasPicon by every rule that gives or takes a picon
     // Up to three, best first, for a channel the rules left without a picon; read only while
     // it still has none (How.Rule is None).
     std::vector<TNameSuggestion> Suggestions;
@@ -88,7 +88,7 @@ struct TChanel {
 // The one way a channel gets its picon, so that HasPicon, PiconFile, How and the duplicate
 // marks always tell the same story: a non-empty note marks the channel a duplicate, any other
 // picon clears the mark. A hand decision (How.Rule Hand) keeps what the rules gave first.
-void GivePicon(TChanel& channel, const std::string& piconFile, const TPiconHow& how,
+void GivePicon(TChanel& channel, const std::string& piconFile, const PiconHow& how,
                std::string duplicateNote = {});
 
 // Takes the channel's picon away as the user asked: no picon, no duplicate, rule Removed, what

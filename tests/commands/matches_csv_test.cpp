@@ -26,7 +26,7 @@ Ttp Tp(int32_t tpKey, int32_t frequency, char pol) {
 }
 
 TChanel Channel(std::string provider, std::string name, int32_t tpKey, int32_t sid,
-                std::string picon, TPiconHow how) {
+                std::string picon, PiconHow how) {
     TChanel c;
     c.SatKey = 1;
     c.TpKey = tpKey;
@@ -90,14 +90,14 @@ TEST(MatchesCsv, NoChannelsGiveTheHeaderAlone) {
     EXPECT_EQ(MatchesCsv(ParseTables{}), "\xEF\xBB\xBF" + std::string(kMatchesHeader) + "\r\n");
 }
 
-TEST(PiconHowCode, OneWordPerRule) {
-    EXPECT_EQ(PiconHowCode({PiconRule::Pass1}), "pass1");
-    EXPECT_EQ(PiconHowCode({PiconRule::Pass4, true}), "pass4");
-    EXPECT_EQ(PiconHowCode({PiconRule::Pass6, true}), "pass6");
-    EXPECT_EQ(PiconHowCode({PiconRule::Name, true, NameStyle::Utf8, true}), "name");
-    EXPECT_EQ(PiconHowCode({PiconRule::Hand}), "hand");
-    EXPECT_EQ(PiconHowCode({PiconRule::Removed}), "none");
-    EXPECT_EQ(PiconHowCode({}), "none");
+TEST(HowCode, OneWordPerRule) {
+    EXPECT_EQ(HowCode({PiconRule::Pass1}), "pass1");
+    EXPECT_EQ(HowCode({PiconRule::Pass4, true}), "pass4");
+    EXPECT_EQ(HowCode({PiconRule::Pass6, true}), "pass6");
+    EXPECT_EQ(HowCode({PiconRule::Name, true, NameStyle::Utf8, true}), "name");
+    EXPECT_EQ(HowCode({PiconRule::Hand}), "hand");
+    EXPECT_EQ(HowCode({PiconRule::Removed}), "none");
+    EXPECT_EQ(HowCode({}), "none");
 }
 
 }  // namespace

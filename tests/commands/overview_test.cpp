@@ -24,7 +24,7 @@ namespace {
 
 using test::ScratchFolder;
 
-TChanel Channel(std::string name, std::string picon = {}, TPiconHow how = {}) {
+TChanel Channel(std::string name, std::string picon = {}, PiconHow how = {}) {
     TChanel c;
     c.Name = std::move(name);
     c.HasPicon = !picon.empty();
@@ -36,11 +36,11 @@ TChanel Channel(std::string name, std::string picon = {}, TPiconHow how = {}) {
     return c;
 }
 
-constexpr TPiconHow kShared{PiconRule::Pass3, true};
-constexpr TPiconHow kByHand{PiconRule::Hand};
-constexpr TPiconHow kRemoved{PiconRule::Removed};
-constexpr TPiconHow kByName{PiconRule::Name, false, NameStyle::Utf8};
-constexpr TPiconHow kByNameShared{PiconRule::Name, true, NameStyle::Ascii};
+constexpr PiconHow kShared{PiconRule::Pass3, true};
+constexpr PiconHow kByHand{PiconRule::Hand};
+constexpr PiconHow kRemoved{PiconRule::Removed};
+constexpr PiconHow kByName{PiconRule::Name, false, NameStyle::Utf8};
+constexpr PiconHow kByNameShared{PiconRule::Name, true, NameStyle::Ascii};
 
 // Keys, none, shared by keys, removed by hand, picked by hand, by name, shared by name;
 // names in Latin and Cyrillic.
@@ -85,21 +85,21 @@ TEST(OverviewRows, FilterAndSearchNarrowTheGridInTableOrder) {
 TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
     const ParseTables t = SevenChannels();
     struct Case {
-        PiconHow how;
+        PiconHowGroup how;
         const char* mark;
         const char* text;
     };
     const std::vector<Case> cells = {
-        {PiconHow::Keys, "К", "по ключам"},     {PiconHow::None, "", "без пикона"},
-        {PiconHow::Shared, "О", "общий пикон"}, {PiconHow::Removed, "У", "убран вручную"},
-        {PiconHow::Hand, "В", "вручную"},       {PiconHow::Name, "И", "по имени"},
-        {PiconHow::Name, "И", "по имени"},
+        {PiconHowGroup::Keys, "К", "по ключам"},     {PiconHowGroup::None, "", "без пикона"},
+        {PiconHowGroup::Shared, "О", "общий пикон"}, {PiconHowGroup::Removed, "У", "убран вручную"},
+        {PiconHowGroup::Hand, "В", "вручную"},       {PiconHowGroup::Name, "И", "по имени"},
+        {PiconHowGroup::Name, "И", "по имени"},
     };
     ASSERT_EQ(cells.size(), t.ChanelList.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ(HowOf(t.ChanelList[i]), cells[i].how) << i;
-        EXPECT_EQ(HowMark(cells[i].how), cells[i].mark) << i;
-        EXPECT_EQ(HowText(cells[i].how), cells[i].text) << i;
+        EXPECT_EQ(GroupOf(t.ChanelList[i]), cells[i].how) << i;
+        EXPECT_EQ(GroupMark(cells[i].how), cells[i].mark) << i;
+        EXPECT_EQ(GroupText(cells[i].how), cells[i].text) << i;
     }
 
     EXPECT_EQ(CellToolTip(t.ChanelList[0]),
@@ -121,15 +121,15 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     const std::vector<TNameSuggestion> offered = {{"/w/SNP_Picon/zharatv.png", 0.917},
                                                   {"/w/SNP_Picon/zhara.png", 0.45}};
     for (size_t i = 0; i < 3; ++i) t.ChanelList[i].Suggestions = offered;
-    EXPECT_EQ(HowOf(t.ChanelList[0]), PiconHow::Suggested);
-    EXPECT_EQ(HowMark(PiconHow::Suggested), "?");
-    EXPECT_EQ(HowText(PiconHow::Suggested), "предложение");
+    EXPECT_EQ(GroupOf(t.ChanelList[0]), PiconHowGroup::Suggested);
+    EXPECT_EQ(GroupMark(PiconHowGroup::Suggested), "?");
+    EXPECT_EQ(GroupText(PiconHowGroup::Suggested), "предложение");
     EXPECT_EQ(OfferedSuggestions(t.ChanelList[0]).size(), 2u);
-    EXPECT_EQ(HowOf(t.ChanelList[1]), PiconHow::Hand);
+    EXPECT_EQ(GroupOf(t.ChanelList[1]), PiconHowGroup::Hand);
     EXPECT_TRUE(OfferedSuggestions(t.ChanelList[1]).empty());
-    EXPECT_EQ(HowOf(t.ChanelList[2]), PiconHow::Removed);
+    EXPECT_EQ(GroupOf(t.ChanelList[2]), PiconHowGroup::Removed);
     EXPECT_TRUE(OfferedSuggestions(t.ChanelList[2]).empty());
-    EXPECT_EQ(HowOf(t.ChanelList[3]), PiconHow::None);
+    EXPECT_EQ(GroupOf(t.ChanelList[3]), PiconHowGroup::None);
 
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithSuggestion, ""), std::vector<int32_t>{0});
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithoutPicon, ""), (std::vector<int32_t>{0, 2, 3}));
@@ -138,8 +138,8 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     EXPECT_EQ(kAcceptSuggestionAction, "Принять предложение");
     EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
     // The key to the marks is that of the picons given.
-    const std::vector<PiconHow> marked = MarkedHows();
-    EXPECT_EQ(std::find(marked.begin(), marked.end(), PiconHow::Suggested), marked.end());
+    const std::vector<PiconHowGroup> marked = MarkedHows();
+    EXPECT_EQ(std::find(marked.begin(), marked.end(), PiconHowGroup::Suggested), marked.end());
 }
 
 // --- contact sheet ---

@@ -199,9 +199,9 @@ TEST(PressReportButton, RefusalTextHasItsCarriageReturnAndBlanks) {
     EXPECT_EQ(text.rfind("Необходимо сначала выполнить парсинг xml файлов!", 0), 0u);
 }
 
-TEST(PiconHowText, EveryRuleHasItsShortText) {
+TEST(HowText, EveryRuleHasItsShortText) {
     struct Case {
-        TPiconHow how;
+        PiconHow how;
         std::string text;
     };
     const std::vector<Case> cases = {
@@ -222,7 +222,7 @@ TEST(PiconHowText, EveryRuleHasItsShortText) {
         {{PiconRule::Hand}, "вручную"},
         {{PiconRule::Removed}, "убран вручную"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PiconHowText(c.how), c.text);
+    for (const Case& c : cases) EXPECT_EQ(HowText(c.how), c.text);
 }
 
 TEST(ShowReport, Report5IsOneLinePerChannelThenTheSkippedChoices) {

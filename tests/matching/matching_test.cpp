@@ -292,10 +292,10 @@ TEST(MatchPass, EachChannelRecordsThePassThatGaveItsPicon) {
         t.E2PiconList = {AstraE2("a.png", 100), AstraE2("c.png", 101, 0)};
         t.SparkPiconList = {AstraSpark("e.jpg", 200, 1)};
         for (uint8_t pass : order) MatchPass(t, pass);
-        const std::vector<TPiconHow> want = {{PiconRule::Pass1, false}, {PiconRule::Pass3, true},
-                                             {PiconRule::Pass2, false}, {PiconRule::Pass4, true},
-                                             {PiconRule::Pass5, false}, {PiconRule::Pass6, true},
-                                             {PiconRule::None, false},  {PiconRule::None, false}};
+        const std::vector<PiconHow> want = {{PiconRule::Pass1, false}, {PiconRule::Pass3, true},
+                                            {PiconRule::Pass2, false}, {PiconRule::Pass4, true},
+                                            {PiconRule::Pass5, false}, {PiconRule::Pass6, true},
+                                            {PiconRule::None, false},  {PiconRule::None, false}};
         ASSERT_EQ(t.ChanelList.size(), want.size());
         for (size_t i = 0; i < want.size(); ++i) {
             SCOPED_TRACE(t.ChanelList[i].Name);

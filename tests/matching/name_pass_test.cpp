@@ -26,7 +26,7 @@ TNamePicon NamePicon(std::string file) {
 
 struct Want {
     std::string file;  // in SNP_Picon/, empty: no picon
-    TPiconHow how;
+    PiconHow how;
     std::string note;
 };
 
@@ -37,15 +37,15 @@ struct NameCase {
     std::vector<Want> want;
 };
 
-constexpr TPiconHow kAscii{PiconRule::Name, false, NameStyle::Ascii};
-constexpr TPiconHow kUtf8{PiconRule::Name, false, NameStyle::Utf8};
-constexpr TPiconHow kAsciiShorter{PiconRule::Name, false, NameStyle::Ascii, true};
-constexpr TPiconHow kUtf8Shorter{PiconRule::Name, false, NameStyle::Utf8, true};
-constexpr TPiconHow kAsciiUnshifted{PiconRule::Name, false, NameStyle::Ascii, false, true};
-constexpr TPiconHow kAsciiUnshiftedShorter{PiconRule::Name, false, NameStyle::Ascii, true, true};
-constexpr TPiconHow kNone{};
+constexpr PiconHow kAscii{PiconRule::Name, false, NameStyle::Ascii};
+constexpr PiconHow kUtf8{PiconRule::Name, false, NameStyle::Utf8};
+constexpr PiconHow kAsciiShorter{PiconRule::Name, false, NameStyle::Ascii, true};
+constexpr PiconHow kUtf8Shorter{PiconRule::Name, false, NameStyle::Utf8, true};
+constexpr PiconHow kAsciiUnshifted{PiconRule::Name, false, NameStyle::Ascii, false, true};
+constexpr PiconHow kAsciiUnshiftedShorter{PiconRule::Name, false, NameStyle::Ascii, true, true};
+constexpr PiconHow kNone{};
 
-TPiconHow Shared(TPiconHow how) {
+PiconHow Shared(PiconHow how) {
     how.Shared = true;
     return how;
 }
