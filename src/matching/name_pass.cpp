@@ -95,8 +95,8 @@ std::vector<AsciiPieces> NameForms(const std::vector<Word>& words) {
 // Finds the suggestions of the channels the pass left without a picon.
 class Suggester {
 public:
-    // `keys` are the file keys of the picons, `asciiStyle` says which hold nothing but a-z and
-    // 0-9; the suggester reads them before they go into `index`.
+    // `fileKeys` are the keys of the picons, `asciiStyle` says which hold nothing but a-z and
+    // 0-9; the suggester reads them before they go into the pass's index.
     Suggester(const NameKeys& keys, const std::vector<std::string>& fileKeys,
               const std::vector<bool>& asciiStyle)
         : keys_(keys) {
