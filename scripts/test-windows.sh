@@ -104,7 +104,7 @@ normalise() {  # normalise FILE WORKING-FOLDER-AS-PRINTED SEPARATOR
 import sys
 path, folder, sep = sys.argv[1], sys.argv[2].encode(), sys.argv[3].encode()
 data = open(path, 'rb').read().replace(folder, b'<WORK>')
-for sub in (b'E2_Picon', b'Spark_Picon', b'to_Korvex', b'from_Korvex'):
+for sub in (b'E2_Picon', b'Spark_Picon', b'SNP_Picon', b'to_Korvex', b'from_Korvex'):
     data = data.replace(b'<WORK>' + sub + sep, b'<WORK>' + sub + b'/')
 open(path, 'wb').write(data)
 EOF
