@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "commands/contact_sheet.h"
 #include "commands/matches_csv.h"
 #include "fuzz_support.h"
-#include "import/text_convert.h"
 #include "tests/support/csv.h"
 #include "tests/support/files.h"
 #include "tests/support/test_pictures.h"

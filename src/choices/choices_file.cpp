@@ -7,10 +7,10 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "base/utf8.h"
 #include "fileio/folder_listing.h"
 #include "fileio/folder_lock.h"
 #include "fileio/whole_file.h"
-#include "import/text_convert.h"
 #include "picons/picon_names.h"
 
 namespace picon {

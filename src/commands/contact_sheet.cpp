@@ -7,13 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/utf8.h"
 #include "commands/overview.h"
 #include "commands/parse_command.h"
 #include "export/picture.h"
 #include "export/picture_decode.h"
 #include "fileio/path_text.h"
 #include "fileio/whole_file.h"
-#include "import/text_convert.h"
 
 namespace picon {
 

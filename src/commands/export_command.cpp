@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "import/text_convert.h"
+#include "base/utf8.h"
 
 namespace picon {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <span>
 
-#include "import/text_convert.h"
+#include "base/utf8.h"
 #include "picons/picon_names.h"
 
 namespace picon {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/trim.h"  // Trim, with which the priority text is compared
 #include "tables/parse_tables.h"
 #include "tables/status.h"
-#include "tables/trim.h"  // Trim, with which the priority text is compared
 
 namespace picon {
 

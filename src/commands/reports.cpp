@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "import/text_convert.h"
+#include "base/utf8.h"
 #include "matching/duplicate_notes.h"
 
 namespace picon {

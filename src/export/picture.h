@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/picture_format.h"  // the extension rule goes with the pictures
+#include "base/picture_format.h"  // the extension rule goes with the pictures
 
 namespace picon {
 

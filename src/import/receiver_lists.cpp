@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/utf8.h"
 #include "import/tag_scanner.h"
 #include "import/text_convert.h"
 

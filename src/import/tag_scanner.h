@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "tables/trim.h"  // TrimView, with which every consuming call trims
+#include "base/trim.h"  // TrimView, with which every consuming call trims
 
 namespace picon {
 

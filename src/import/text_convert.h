@@ -20,9 +20,4 @@ int32_t StrToInt(std::string_view text);
 // "'<text>' is not a valid integer value".
 std::string InvalidIntegerText(std::string_view text);
 
-// The text decoded from UTF-8 and written back as well-formed UTF-8: every well-formed
-// character (one to four bytes, no overlong forms, no surrogates, at most U+10FFFF) is kept,
-// every byte that does not belong to one becomes U+FFFD.
-std::string DecodeUtf8(std::string_view text);
-
 }  // namespace picon

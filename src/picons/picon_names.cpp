@@ -1,6 +1,6 @@
 #include "picons/picon_names.h"
 
-#include "tables/trim.h"
+#include "base/trim.h"
 
 namespace picon {
 

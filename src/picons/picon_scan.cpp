@@ -8,9 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include "base/picture_format.h"
 #include "fileio/folder_listing.h"
 #include "picons/picon_names.h"
-#include "tables/picture_format.h"
 
 namespace picon {
 

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "base/picon_error.h"  // every caller of the tables throws and catches it
 
 namespace picon {
 
@@ -131,13 +132,6 @@ using TArrChanel = std::vector<TChanel>;
 using TArrE2Picon = std::vector<Te2Picon>;
 using TArrSparkPicon = std::vector<TSparkPicon>;
 using TArrNamePicon = std::vector<TNamePicon>;
-
-// An error that ends the running command. what() is the text shown to the user; its first
-// line is the system's message, further lines may say where the fault is.
-class PiconError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The tables and shared variables of one program run. The window owns one instance, the
 // batch command its own; nothing else holds parse state.

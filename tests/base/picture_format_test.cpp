@@ -1,4 +1,4 @@
-#include "tables/picture_format.h"
+#include "base/picture_format.h"
 
 #include <gtest/gtest.h>
 

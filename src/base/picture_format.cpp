@@ -1,17 +1,14 @@
-#include "tables/picture_format.h"
+#include "base/picture_format.h"
 
 namespace picon {
 
 namespace {
 
-// The file name at the end of a path, as std::filesystem::path::filename() takes it, without
-// building a path: a scan asks for every file of a folder.
+// The file name at the end of a path, without building a path: a scan asks for every file of
+// a folder. '\\' and ':' end a folder on Windows only; as no extension a picon may have holds
+// them, taking them as separators everywhere gives every name the format it always had.
 std::string_view FileNameOf(std::string_view path) {
-#ifdef _WIN32
     const size_t separator = path.find_last_of("/\\:");
-#else
-    const size_t separator = path.rfind('/');
-#endif
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
