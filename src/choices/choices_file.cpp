@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "fileio/folder_listing.h"
 #include "fileio/folder_lock.h"
+#include "fileio/path_text.h"
 #include "fileio/whole_file.h"
 #include "picons/picon_names.h"
 
@@ -112,18 +113,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-// The core's paths are UTF-8 text; on Windows a plain std::string would be read in the
-// ANSI code page.
-fs::path Utf8Path(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 // A save killed before its rename leaves its temporary file; only a holder of the lock writes
 // one, so under the lock every one of them is a leftover.
 void RemoveLeftoverTemporaries(const std::string& baseDir) {
     const std::string prefix = "." + std::string(kChoicesFileName) + ".";
     std::error_code error;
-    for (fs::directory_iterator it(Utf8Path(baseDir), error), end; !error && it != end;
+    for (fs::directory_iterator it(PathFromText(baseDir), error), end; !error && it != end;
          it.increment(error)) {
         const std::u8string name8 = it->path().filename().u8string();
         const std::string_view name(reinterpret_cast<const char*>(name8.data()), name8.size());
@@ -342,7 +337,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
         return tables.SkippedChoices;
     }
     if (!lines) return {};
-    const fs::path base = Utf8Path(tables.BaseDir);
+    const fs::path base = PathFromText(tables.BaseDir);
     std::vector<Choice> choices;
     std::vector<size_t> numbers;  // each choice's line number
     for (size_t n = 0; n < lines->size(); ++n) {
@@ -378,7 +373,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
         }
         std::string picon;
         if (choice.Picon) {
-            const fs::path path = (base / Utf8Path(*choice.Picon)).lexically_normal();
+            const fs::path path = (base / PathFromText(*choice.Picon)).lexically_normal();
             std::error_code error;
             if (!fs::is_regular_file(path, error)) {
                 tables.SkippedChoices.push_back(LineMessage(
@@ -448,8 +443,8 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
         }
         Choice choice{*keys[index], c.Name, std::nullopt};
         if (c.HasPicon) {
-            const fs::path picon = Utf8Path(c.PiconFile).lexically_normal();
-            fs::path relative = picon.lexically_relative(Utf8Path(tables.BaseDir));
+            const fs::path picon = PathFromText(c.PiconFile).lexically_normal();
+            fs::path relative = picon.lexically_relative(PathFromText(tables.BaseDir));
             // A picon on another drive has no path from the working folder; it keeps its own.
             if (relative.empty()) relative = picon;
             const std::u8string text = relative.generic_u8string();
@@ -459,7 +454,7 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
     }
 
     // Two windows saving at once: the second reads what the first wrote.
-    const FolderLock lock(PathText(Utf8Path(tables.BaseDir)));
+    const FolderLock lock(PathText(PathFromText(tables.BaseDir)));
     if (lock.error()) throw PiconError(notSaved + Reason(lock.error()));
     RemoveLeftoverTemporaries(tables.BaseDir);
     std::optional<std::vector<std::string>> old;
