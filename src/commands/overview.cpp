@@ -131,10 +131,8 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
 std::vector<PiconHowGroup> MarkedHows() {
     std::vector<PiconHowGroup> hows;
     for (size_t i = 0; i < kHowLabels.size(); ++i) {
-        // An offer's mark explains itself in its cell's tooltip; the key stays that of the
-        // picons given, as it is for a folder without SNP_Picon/.
-        const auto how = static_cast<PiconHowGroup>(i);
-        if (!kHowLabels[i].mark.empty() && how != PiconHowGroup::Suggested) hows.push_back(how);
+        // Every mark a cell can carry, the offer's «?» too: a mark nobody explains is a riddle.
+        if (!kHowLabels[i].mark.empty()) hows.push_back(static_cast<PiconHowGroup>(i));
     }
     return hows;
 }

@@ -275,7 +275,7 @@ private slots:
         QVERIFY(!legend->Wide());
         QCOMPARE(legend->toolTip(),
                  QStringLiteral("К — по ключам\nО — общий пикон\nИ — по имени\nВ — вручную\n"
-                                "У — убран вручную"));
+                                "У — убран вручную\n? — предложение"));
         QVERIFY(legend->width() >= legend->sizeHint().width());
         QCOMPARE(Control<QLabel>(window_.get(), "OverviewCount")->text(),
                  QStringLiteral("Показано 5 из 5"));

@@ -137,9 +137,10 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
               "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png");
     EXPECT_EQ(kAcceptSuggestionAction, "Принять предложение");
     EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
-    // The key to the marks is that of the picons given.
+    // The key explains the offer's mark as well as those of the picons given.
     const std::vector<PiconHowGroup> marked = MarkedHows();
-    EXPECT_EQ(std::find(marked.begin(), marked.end(), PiconHowGroup::Suggested), marked.end());
+    EXPECT_EQ(marked.back(), PiconHowGroup::Suggested);
+    EXPECT_EQ(MarkKeyLine(marked.back()), "? — предложение");
 }
 
 // --- contact sheet ---
