@@ -17,11 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/folder_layout.h"
 #include "tables/parse_tables.h"
 
 namespace picon {
-
-inline constexpr std::string_view kChoicesFileName = "picon-choices.txt";
 
 // The keys by which a choice finds its channel.
 struct ChoiceKeys {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/folder_layout.h"
 #include "fileio/path_text.h"
 #include "picon_version.h"
 
@@ -56,7 +57,7 @@ std::string StartFolder(const std::optional<std::string>& given, const std::stri
     const auto holdsExports = [](const std::string& folder) {
         std::error_code ec;
         return !folder.empty() &&
-               std::filesystem::is_directory(PathFromText(folder) / "from_Korvex", ec);
+               std::filesystem::is_directory(PathFromText(folder) / kExportsFolder, ec);
     };
     if (!holdsExports(current) && holdsExports(remembered)) return remembered;
     return current;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/folder_layout.h"
 #include "choices/choices_file.h"
 #include "fileio/path_text.h"
 #include "import/receiver_lists.h"
@@ -41,10 +42,9 @@ void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const 
 std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
                             const StatusFn& status, bool applyChoices) {
     std::string message;
-    const std::string exports = tables.BaseDir + "from_Korvex" +
-                                static_cast<char>(std::filesystem::path::preferred_separator);
-    if (!IsFile(exports + "sat.xml")) message = "Не найден XML \"sat.xml\"!!!";
-    if (!IsFile(exports + "tv_prog.xml")) message += " Не найден XML \"tv_prog.xml\"!!!";
+    if (!IsFile(ExportFilePath(tables.BaseDir, kSatFile))) message = "Не найден XML \"sat.xml\"!!!";
+    if (!IsFile(ExportFilePath(tables.BaseDir, kTvProgFile)))
+        message += " Не найден XML \"tv_prog.xml\"!!!";
     if (message.empty()) {
         RunParsePipeline(tables, priorityText, status);
         if (tables.ChanelList.empty()) message = "Не найдены каналы в файле \"tv_prog.xml\"!!!";

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/folder_layout.h"
 #include "export/export_record.h"
 #include "export/spark_picture.h"
 #include "fileio/cores.h"
@@ -167,7 +168,7 @@ void TidyAfterExport(const fs::path& folder, const std::string& recordPath,
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress, const std::string& stateFolder) {
     ExportResult result;
-    const fs::path folder = PathFromText(tables.BaseDir) / "to_Korvex";
+    const fs::path folder = PathFromText(tables.BaseDir) / kOutputFolder;
 
     std::vector<Target> targets;
     std::unordered_map<std::string, size_t> targetIndex;

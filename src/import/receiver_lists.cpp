@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/folder_layout.h"
 #include "base/utf8.h"
 #include "import/tag_scanner.h"
 #include "import/text_convert.h"
@@ -13,11 +14,7 @@ namespace picon {
 namespace {
 
 std::string ExportPath(const ParseTables& tables, std::string_view name) {
-    std::string path = tables.BaseDir;
-    path += "from_Korvex";
-    path += static_cast<char>(std::filesystem::path::preferred_separator);
-    path += name;
-    return path;
+    return ExportFilePath(tables.BaseDir, name);
 }
 
 // Where a bad value stands, so that the user can find it in the export.
@@ -137,7 +134,7 @@ void LoadReceiverLists(ParseTables& tables, const StatusFn& status) {
     tables.ClearTables();
     {
         status("Загрузка tv_prog.xml");
-        const std::string path = ExportPath(tables, "tv_prog.xml");
+        const std::string path = ExportPath(tables, kTvProgFile);
         const std::string text = LoadXmlText(path);
         status("Парсинг tv_prog.xml");
         ParseTvProgXml(text, tables.ChanelList, path);
@@ -146,7 +143,7 @@ void LoadReceiverLists(ParseTables& tables, const StatusFn& status) {
     CollectSatKeys(tables);
     {
         status("Загрузка sat.xml");
-        const std::string path = ExportPath(tables, "sat.xml");
+        const std::string path = ExportPath(tables, kSatFile);
         const std::string text = LoadXmlText(path);
         status("Парсинг sat.xml");
         ParseSatXml(text, tables, path);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/folder_layout.h"
 #include "base/picture_format.h"
 #include "fileio/folder_listing.h"
 #include "picons/picon_names.h"
@@ -176,16 +177,16 @@ std::string_view NamePiconStem(std::string_view fileName) {
 void ScanPicons(ParseTables& tables, const StatusFn& status) {
     const fs::path base = PathFromText(tables.BaseDir);
     status("Поиск пиконов в директории \"E2_Picon\"");
-    ScanPiconFolder(tables, base / "E2_Picon", PiconKind::E2);
+    ScanPiconFolder(tables, base / kE2PiconFolder, PiconKind::E2);
     status("Поиск пиконов в директории \"Spark_Picon\"");
-    ScanPiconFolder(tables, base / "Spark_Picon", PiconKind::Spark);
+    ScanPiconFolder(tables, base / kSparkPiconFolder, PiconKind::Spark);
     // The folder of picons named by channel name is optional; without it the parse says
     // and does exactly what it always did.
     std::error_code ec;
-    if (fs::is_directory(base / "SNP_Picon", ec)) {
+    if (fs::is_directory(base / kNamePiconFolder, ec)) {
         tables.NamePiconFolder = true;
         status("Поиск пиконов в директории \"SNP_Picon\"");
-        ScanPiconFolder(tables, base / "SNP_Picon", PiconKind::Name);
+        ScanPiconFolder(tables, base / kNamePiconFolder, PiconKind::Name);
     }
     status("Парсинг окончен");
 }
