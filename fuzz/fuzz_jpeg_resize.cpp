@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -83,7 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<uint8_t> inMemory;
     try {
-        inMemory = picon::ResizeJpeg(data, size);
+        picon::SparkPictureMaker maker;
+        const std::span<const uint8_t> jpeg =
+            maker.FromBytes({data, size}, {.background = picon::PiconBackground::White});
+        inMemory.assign(jpeg.begin(), jpeg.end());
         Check(decodes, "resized what the decoder refuses");
         CheckSparkJpeg(inMemory);
     } catch (const picon::PiconError&) {

@@ -360,7 +360,7 @@ void Stages(benchmark::State& state, Size size) {
             // The default background looks at every picon for a light logo.
             benchmark::DoNotOptimize(picon::InvisibleOnWhite(resized));
             add(kBackground, t);
-            picon::FlattenOnWhiteInPlace(resized);
+            picon::FlattenInPlace(resized, 255);
             add(kFlatten, t);
             picon::EncodeFlattenedJpeg(resized, jpeg);
             add(kEncode, t);

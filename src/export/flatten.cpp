@@ -13,8 +13,6 @@ inline uint8_t On(unsigned background, unsigned c, unsigned a) {
     return static_cast<uint8_t>((c * a + background * (255 - a) + 255) >> 8);
 }
 
-inline uint8_t OnWhite(unsigned c, unsigned a) { return On(255, c, a); }
-
 #ifdef __SSE2__
 // Four pixels per step; the largest sum, 255 x 255 + 255, fits 16 bits, so eight samples go
 // at a time. Returns how many pixels it did from the start.
@@ -41,25 +39,6 @@ size_t FlattenInPlaceSse2(uint8_t* p, size_t count, uint8_t background) {
 
 }  // namespace
 
-void FlattenOnWhite(const RgbaPicture& picture, std::vector<uint8_t>& rgb) {
-    rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
-    uint8_t* out = rgb.data();
-    for (int32_t y = 0; y < picture.height; ++y) {
-        const uint8_t* in = picture.Row(y);
-        for (int32_t x = 0; x < picture.width; ++x, in += 4, out += 3) {
-            out[0] = OnWhite(in[0], in[3]);
-            out[1] = OnWhite(in[1], in[3]);
-            out[2] = OnWhite(in[2], in[3]);
-        }
-    }
-}
-
-std::vector<uint8_t> FlattenOnWhite(const RgbaPicture& picture) {
-    std::vector<uint8_t> rgb;
-    FlattenOnWhite(picture, rgb);
-    return rgb;
-}
-
 void FlattenInPlace(RgbaPicture& picture, uint8_t background) {
     uint8_t* p = picture.pixels.data();
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
@@ -75,7 +54,5 @@ void FlattenInPlace(RgbaPicture& picture, uint8_t background) {
         p[3] = 255;
     }
 }
-
-void FlattenOnWhiteInPlace(RgbaPicture& picture) { FlattenInPlace(picture, 255); }
 
 }  // namespace picon

@@ -105,12 +105,6 @@ void SavePngAsJpeg(const RgbaPicture& picture, const std::string& path) {
     WriteFileReplacing(path, maker.FromRgba(picture, {.resize = false, .background = kOnWhite}));
 }
 
-std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size) {
-    SparkPictureMaker maker;
-    const std::span<const uint8_t> jpeg = maker.FromBytes({data, size}, {.background = kOnWhite});
-    return {jpeg.begin(), jpeg.end()};
-}
-
 void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath) {
     SparkPictureMaker maker;
     WriteFileReplacing(targetPath, maker.FromFile(sourcePath, {.background = kOnWhite}));

@@ -88,9 +88,6 @@ ReceiverPicture RenderReceiverPicture(std::span<const uint8_t> bytes, const Pict
 // Flattens the RGBA picture on white and writes it as a JPEG file, replacing the file.
 void SavePngAsJpeg(const RgbaPicture& picture, const std::string& path);
 
-// The bytes of a JPEG file resized to 204 x 126 and encoded as SavePngAsJpeg encodes.
-std::vector<uint8_t> ResizeJpeg(const uint8_t* data, size_t size);
-
 // Decodes the JPEG source, resizes it to 204 x 126 and writes it as SavePngAsJpeg writes.
 // Source and target may be the same file; a source that cannot be read writes nothing.
 void ResizeJpegFile(const std::string& sourcePath, const std::string& targetPath);

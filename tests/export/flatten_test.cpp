@@ -11,28 +11,10 @@ namespace {
 
 using namespace test;  // the test pictures and the cases built from them
 
-TEST(FlattenOnWhite, DrawsThePictureOnWhite) {
+// The receiver's picture of a half-transparent red pixel, a transparent one and an opaque one.
+TEST(FlattenInPlace, DrawsThePictureOnWhite) {
     const RgbaPicture picture = Rgba(3, 1, Bytes({255, 0, 0, 128, 10, 20, 30, 0, 1, 2, 3, 255}));
-    EXPECT_EQ(FlattenOnWhite(picture), Bytes({255, 127, 127, 255, 255, 255, 1, 2, 3}));
-}
-
-TEST(FlattenOnWhite, InPlaceGivesTheSameColours) {
-    // Every alpha with several colours, on a width that leaves pixels over after groups of four.
-    RgbaPicture picture = MakeRgbaPicture(257, 3);
-    for (size_t i = 0; i < picture.pixels.size(); i += 4) {
-        picture.pixels[i] = static_cast<uint8_t>(i * 13);
-        picture.pixels[i + 1] = static_cast<uint8_t>(255 - i);
-        picture.pixels[i + 2] = static_cast<uint8_t>(i / 4 % 2 ? 255 : 0);
-        picture.pixels[i + 3] = static_cast<uint8_t>(i / 4);
-    }
-    const std::vector<uint8_t> rgb = FlattenOnWhite(picture);
-    FlattenOnWhiteInPlace(picture);
-    for (size_t i = 0, j = 0; i < picture.pixels.size(); i += 4, j += 3) {
-        ASSERT_EQ(picture.pixels[i], rgb[j]) << i;
-        ASSERT_EQ(picture.pixels[i + 1], rgb[j + 1]) << i;
-        ASSERT_EQ(picture.pixels[i + 2], rgb[j + 2]) << i;
-        ASSERT_EQ(picture.pixels[i + 3], 255) << i;
-    }
+    EXPECT_EQ(FlattenedRgb(picture), Bytes({255, 127, 127, 255, 255, 255, 1, 2, 3}));
 }
 
 // Light logos go on black: the same formula with 0 in place of 255, every alpha on a width

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "export/flatten.h"
 #include "export/picture.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
@@ -29,6 +30,16 @@ inline RgbaPicture ToRgba(PngPicture picture) {
     RgbaPicture rgba;
     ConvertToRgba(picture, rgba);
     return rgba;
+}
+
+// The RGB bytes of the picture flattened on white, as the receiver's JPEG gets them.
+inline std::vector<uint8_t> FlattenedRgb(RgbaPicture picture) {
+    FlattenInPlace(picture, 255);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+        rgb.insert(rgb.end(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                   picture.pixels.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    return rgb;
 }
 
 // An RGBA picture with these pixel bytes.

@@ -74,7 +74,7 @@ TEST(ResizePng, EdgeOfATransparentLogoFlattensWithoutADarkFringe) {
         }
     }
     const RgbaPicture small = ResizePng(logo, 204, 126, 1);
-    const std::vector<uint8_t> rgb = FlattenOnWhite(small);
+    const std::vector<uint8_t> rgb = FlattenedRgb(small);
     for (size_t i = 0; i < rgb.size(); i += 3) {
         // Every pixel lies between the logo's blue and the white it is drawn on.
         EXPECT_GE(rgb[i], 40);

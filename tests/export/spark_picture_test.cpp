@@ -154,7 +154,7 @@ TEST(SavePngAsJpeg, WritesTheReceiversJpegParameters) {
 
     // The floating-point DCT leaves its trace in the coefficients: the file is the one libjpeg
     // writes with it, not with the integer DCT.
-    const std::vector<uint8_t> rgb = FlattenOnWhite(Gradient(37, 21));
+    const std::vector<uint8_t> rgb = FlattenedRgb(Gradient(37, 21));
     EXPECT_EQ(jpeg, ReferenceJpeg(rgb, 37, 21, JDCT_FLOAT));
     EXPECT_NE(jpeg, ReferenceJpeg(rgb, 37, 21, JDCT_ISLOW));
 }
@@ -295,13 +295,17 @@ TEST(SparkPictureMaker, EveryRoadGivesTheSameFile) {
     const std::span<const uint8_t> fromRgba = maker.FromRgba(rgba, Sized(false));
     EXPECT_EQ(std::vector<uint8_t>(fromRgba.begin(), fromRgba.end()), fromFileBytes);
 
-    // A JPEG: ResizeJpeg, ResizeJpegFile and the maker; at its own size it stays as it is.
+    // A JPEG: ResizeJpegFile and the maker, from the file and from its bytes; at its own size
+    // it stays as it is.
     ResizeJpegFile((dir.path() / "logo.jpg").string(), (dir.path() / "resized.jpg").string());
     const std::span<const uint8_t> resized =
         maker.FromFile((dir.path() / "logo.jpg").string(), Sized(true));
     EXPECT_EQ(std::vector<uint8_t>(resized.begin(), resized.end()),
               ReadBytes(dir.path() / "resized.jpg"));
-    EXPECT_EQ(ResizeJpeg(jpeg.data(), jpeg.size()), ReadBytes(dir.path() / "resized.jpg"));
+    const std::span<const uint8_t> inMemory =
+        maker.FromBytes(jpeg, {.background = PiconBackground::White});
+    EXPECT_EQ(std::vector<uint8_t>(inMemory.begin(), inMemory.end()),
+              ReadBytes(dir.path() / "resized.jpg"));
     const std::span<const uint8_t> kept =
         maker.FromFile((dir.path() / "logo.jpg").string(), Sized(false));
     EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), jpeg);
