@@ -97,6 +97,11 @@ cases=(
 # The Windows form of a Linux path, as Wine shows it to programs: drive Z: is the root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
+# "console" or "windows": the subsystem a program was linked for.
+windows_subsystem() {
+  x86_64-w64-mingw32-objdump -p "$1" | awk '/^Subsystem/ { print ($2 == "00000003") ? "console" : "windows" }'
+}
+
 # Reports name picon files by their full path: the working folder and the separator after the
 # picon folder's name are the only bytes allowed to differ, and are put in a common form.
 normalise() {  # normalise FILE WORKING-FOLDER-AS-PRINTED SEPARATOR
@@ -113,10 +118,26 @@ EOF
 same_files() { diff -r "$1" "$2" >/dev/null; }
 same_bytes() { cmp -s "$1" "$2"; }
 
+# The console programs name themselves in their usage by their file name (what a user types
+# in cmd.exe): the Linux usage with that name, its continuation lines moved along with it.
+usage_named() {  # usage_named FILE NAME
+  python3 - "$@" <<'EOF'
+import sys
+path, name = sys.argv[1], sys.argv[2].encode()
+data = open(path, 'rb').read()
+old, new = b'Usage: picon-converter batch ', b'Usage: ' + name + b' batch '
+if data.startswith(old):
+    data = new + data[len(old):].replace(b'\n' + b' ' * len(old) + b'[', b'\n' + b' ' * len(new) + b'[')
+open(path, 'wb').write(data)
+EOF
+}
+
 # run_cases LABEL PARENT-FOLDER WINDOWS-PROGRAM [WINEPATH]: every case twice, Linux and Windows,
-# each on a fresh copy of the demo folder, and the results compared.
+# each on a fresh copy of the demo folder, and the results compared. A console program's usage
+# is compared with its own name in it.
 run_cases() {
-  local label=$1 parent=$2 program=$3 winepath=${4:-} i=0 args
+  local label=$1 parent=$2 program=$3 winepath=${4:-} i=0 args console=
+  [[ $(windows_subsystem "$program") == console ]] && console=$(basename "$program")
   mkdir -p "$parent"
   for args in "${cases[@]}"; do
     i=$((i + 1))
@@ -129,6 +150,7 @@ run_cases() {
     # shellcheck disable=SC2086
     (cd "$win" && WINEPATH=$winepath wine "$program" batch $args >"$work/out.win" 2>"$work/err.win") &&
       win_status=0 || win_status=$?
+    [[ -n "$console" ]] && usage_named "$work/out.lin" "$console"
     local raw="byte-identical"
     same_bytes "$work/out.lin" "$work/out.win" || raw="identical but for the working folder's path"
     normalise "$work/out.lin" "$lin/" /
@@ -160,6 +182,69 @@ mkdir -p "$work/Пиконы"
 (cd "$work" && WINEPATH=$mingw_dlls wine "$core_build/picon-converter.exe" batch \
   --dir "$(windows_path "$work/Пиконы/работа")" --report 0 >"$work/out.win" 2>/dev/null)
 check "--dir with a Cyrillic path" same_bytes "$work/out.lin" "$work/out.win"
+
+# ---- the console, as a user sees it ----
+# Started on a terminal, a Wine program gets a real console (Wine's conhost in its terminal
+# mode), which draws what the program writes into it as the terminal's UTF-8; `script` gives
+# it a terminal of its own, with nobody at it. What the console showed is the terminal's text
+# without its control sequences and carriage returns.
+# on_console OUTPUT-FILE KEY-DELAY COMMAND...: a key is pressed after KEY-DELAY s (none for
+# "-"); how long the program ran goes into the variable ran.
+on_console() {
+  local out=$1 delay=$2
+  shift 2
+  (if [[ $delay != - ]]; then sleep "$delay"; printf 'x'; fi) | {
+    local start=$SECONDS
+    LANG=C.UTF-8 timeout 120 script -qec "$(printf '%q ' "$@")" /dev/null || true
+    echo $((SECONDS - start)) >"$out.seconds"
+  } | python3 -c '
+import re, sys
+text = sys.stdin.buffer.read()
+text = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r", b"", text)
+sys.stdout.buffer.write(text)' >"$out" || true  # the key unread when the program ended first
+  ran=$(cat "$out.seconds")
+}
+
+# Every line the Linux program wrote is on the console, Cyrillic letters whole.
+shown_whole() {  # shown_whole CONSOLE-TEXT LINUX-OUTPUT...
+  python3 - "$@" <<'EOF'
+import sys
+shown = open(sys.argv[1], 'rb').read().split(b'\n')
+missing = [line for path in sys.argv[2:] for line in open(path, 'rb').read().split(b'\n')
+           if line and line not in shown]
+for line in missing[:5]:
+    sys.stderr.write('not on the console: %s\n' % line.decode('utf-8', 'replace'))
+sys.exit(1 if missing else 0)
+EOF
+}
+
+# console_cases LABEL CONSOLE-PROGRAM [WINEPATH]
+console_cases() {
+  local label=$1 program=$2 winepath=${3:-} name waited
+  name=$(basename "$program")
+  rm -rf "$work/console"
+  "$linux_build/make-demo" "$work/console/Рабочая" >/dev/null 2>&1
+  (cd "$work/console/Рабочая" && "$linux_build/picon-converter" batch --report 0 \
+    >"$work/out.lin" 2>"$work/err.lin") || true
+  (cd "$work/console/Рабочая" && WINEPATH=$winepath on_console "$work/console.txt" - \
+    wine "$program" batch --report 0)
+  check "$label: the batch command's lines readable on the console" \
+    shown_whole "$work/console.txt" "$work/out.lin" "$work/err.lin"
+  # Double-clicked, with no words: the help in Russian, until a key is pressed.
+  WINEPATH=$winepath on_console "$work/console.txt" 4 wine "$program"
+  waited=$ran
+  check "$label: started alone, it shows its help in Russian" \
+    grep -qF "Все параметры: $name batch --help" "$work/console.txt"
+  check "$label: started alone, it waits for a key (${waited} s)" test "$waited" -ge 4
+  # From cmd.exe, with no words: the usage, and no waiting.
+  cd "$(dirname "$program")"
+  WINEPATH=$winepath on_console "$work/console.txt" 6 wine cmd /c "$name"
+  cd "$root"
+  check "$label: from cmd.exe, the usage" grep -qF "Usage: $name batch" "$work/console.txt"
+  check "$label: from cmd.exe, no waiting (${ran} s)" test "$ran" -lt 5
+  log "$label: the console shows the batch command's lines whole; alone it waited $waited s"
+}
+console_cases console "$core_build/picon-converter.exe" "$mingw_dlls"
 
 if [[ $mode == full ]]; then
   # ---- 3. the zip, unpacked where nothing else is ----

@@ -1,5 +1,7 @@
 #include "cli/console.h"
 
+#include <iostream>
+
 #ifdef _WIN32
 #include "fileio/windows_api.h"
 // after windows.h (fileio/windows_api.h), which they build on
@@ -7,8 +9,11 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
+#include <cwchar>
+#else
+#include <unistd.h>
 #endif
 
 namespace picon {
@@ -32,12 +37,83 @@ bool IsUsable(HANDLE handle) {
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
-// Whether a C stream writes into a console (and not into a file, a pipe or NUL).
-bool IsConsole(std::FILE* stream) {
+// The console a C stream writes into; nullptr when it writes into a file, a pipe or NUL.
+HANDLE ConsoleOf(std::FILE* stream) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     DWORD mode = 0;
-    return IsUsable(handle) && GetConsoleMode(handle, &mode) != 0;
+    return IsUsable(handle) && GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
+
+// How many of the bytes at the end of `text` begin a UTF-8 sequence that goes on in a later
+// write: a line is written whole, but a long text fills the buffer anywhere.
+size_t UnfinishedTail(const char* text, size_t size) {
+    for (size_t back = 1; back <= std::min<size_t>(size, 3); ++back) {
+        const auto byte = static_cast<unsigned char>(text[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;  // only continuation bytes: malformed, written as they are
+}
+
+// Writes the UTF-8 text put into it as UTF-16 with WriteConsoleW: at every line end, when
+// flushed and when much has gathered, all but a character still unfinished. Malformed bytes
+// come out as U+FFFD, as they do in a UTF-8 terminal.
+class ConsoleWriter : public std::streambuf {
+public:
+    explicit ConsoleWriter(HANDLE console) : console_(console) {}
+    ~ConsoleWriter() override { Write(true); }
+    ConsoleWriter(const ConsoleWriter&) = delete;
+    ConsoleWriter& operator=(const ConsoleWriter&) = delete;
+
+protected:
+    // No put area: every character comes through here or xsputn.
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        pending_.push_back(traits_type::to_char_type(ch));
+        if (ch == '\n' || pending_.size() >= kGathered) {
+            if (!Write(false)) return traits_type::eof();
+        }
+        return ch;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<size_t>(count));
+        if (std::find(text, text + count, '\n') != text + count || pending_.size() >= kGathered) {
+            if (!Write(false)) return 0;
+        }
+        return count;
+    }
+
+    int sync() override { return Write(false) ? 0 : -1; }
+
+private:
+    static constexpr size_t kGathered = 4096;
+
+    // Writes what is pending, but for an unfinished character at its end unless `all`.
+    bool Write(bool all) {
+        const size_t keep = all ? 0 : UnfinishedTail(pending_.data(), pending_.size());
+        const size_t whole = pending_.size() - keep;
+        if (whole == 0) return true;
+        const int wideSize =
+            MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(),
+                            wideSize);
+        pending_.erase(0, whole);
+        for (size_t at = 0; at < wide.size();) {
+            DWORD count = 0;
+            const auto step = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 8192));
+            if (WriteConsoleW(console_, wide.data() + at, step, &count, nullptr) == 0 || count == 0)
+                return false;
+            at += count;
+        }
+        return true;
+    }
+
+    HANDLE console_;
+    std::string pending_;
+};
 
 }  // namespace
 
@@ -66,18 +142,50 @@ BatchConsole::BatchConsole() {
     std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    if (IsConsole(stdout) || IsConsole(stderr)) {
-        formerCodePage_ = GetConsoleOutputCP();
-        SetConsoleOutputCP(CP_UTF8);
+    if (HANDLE console = ConsoleOf(stdout)) {
+        outConsole_ = std::make_unique<ConsoleWriter>(console);
+        formerOut_ = std::cout.rdbuf(outConsole_.get());
+    }
+    if (HANDLE console = ConsoleOf(stderr)) {
+        errConsole_ = std::make_unique<ConsoleWriter>(console);
+        formerErr_ = std::cerr.rdbuf(errConsole_.get());
     }
 }
 
 BatchConsole::~BatchConsole() {
     std::cout.flush();
     std::cerr.flush();
+    if (formerOut_ != nullptr) std::cout.rdbuf(formerOut_);
+    if (formerErr_ != nullptr) std::cerr.rdbuf(formerErr_);
     std::fflush(stdout);
     std::fflush(stderr);
-    if (formerCodePage_ != 0) SetConsoleOutputCP(formerCodePage_);
+}
+
+std::string ConsoleProgramName() {
+    wchar_t path[MAX_PATH];
+    const DWORD size = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (size == 0 || size >= MAX_PATH) return "picon-converter-cli.exe";
+    const wchar_t* name = std::wcsrchr(path, L'\\');
+    return Utf8FromWide(name != nullptr ? name + 1 : path);
+}
+
+bool ConsoleOfItsOwn() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+bool ErrorsReachTerminal() { return ConsoleOf(stderr) != nullptr; }
+
+void WaitForKeyPress() {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!IsUsable(input) || GetConsoleMode(input, &mode) == 0) return;
+    // One key, without waiting for Enter and without echoing it.
+    SetConsoleMode(input, 0);
+    wchar_t key = 0;
+    DWORD read = 0;
+    ReadConsoleW(input, &key, 1, &read, nullptr);
+    SetConsoleMode(input, mode);
 }
 
 #else
@@ -88,6 +196,14 @@ std::vector<std::string> CommandArguments(int argc, char** argv) {
 
 BatchConsole::BatchConsole() = default;
 BatchConsole::~BatchConsole() = default;
+
+std::string ConsoleProgramName() { return "picon-converter"; }
+
+bool ConsoleOfItsOwn() { return false; }
+
+bool ErrorsReachTerminal() { return isatty(STDERR_FILENO) != 0; }
+
+void WaitForKeyPress() {}
 
 #endif
 
