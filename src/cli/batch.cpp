@@ -147,12 +147,13 @@ int Finish(std::ostream& out, std::ostream& err, int status) {
 
 }  // namespace
 
-std::string BatchUsage() {
-    return "Usage: picon-converter batch [--dir DIR] [--priority TEXT] [--keep-size]\n"
-           "                             [--report N]... [--matches FILE] [--suggestions FILE]\n"
-           "                             [--no-choices]\n"
-           "                             [--export] [--sheet FILE [--sheet-embed]]\n"
-           "                             [--keep-aspect] [--background auto|white|black]\n"
+std::string BatchUsage(std::string_view program) {
+    const std::string command = "Usage: " + std::string(program) + " batch ";
+    const std::string indent(command.size(), ' ');
+    return command + "[--dir DIR] [--priority TEXT] [--keep-size]\n" + indent +
+           "[--report N]... [--matches FILE] [--suggestions FILE]\n" + indent + "[--no-choices]\n" +
+           indent + "[--export] [--sheet FILE [--sheet-embed]]\n" + indent +
+           "[--keep-aspect] [--background auto|white|black]\n"
            "\n"
            "Parses the receiver's exports and the picon folders of the working folder as the\n"
            "parse button does, and prints the status line the parse ends with.\n"
@@ -189,14 +190,15 @@ std::string BatchUsage() {
            "export failed or stdout could not be written, 2 bad usage.\n";
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             std::string_view program) {
     BatchOptions options;
     if (const std::string problem = ReadOptions(args, options); !problem.empty()) {
-        err << "picon-converter batch: " << problem << "\n\n" << BatchUsage();
+        err << "picon-converter batch: " << problem << "\n\n" << BatchUsage(program);
         return kExitUsage;
     }
     if (options.help) {
-        out << BatchUsage();
+        out << BatchUsage(program);
         return Finish(out, err, kExitDone);
     }
 

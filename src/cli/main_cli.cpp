@@ -13,19 +13,26 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words = picon::CommandArguments(argc, argv);
     const std::string first = words.empty() ? "" : words.front();
     const picon::BatchConsole console;
+    const std::string program = picon::ConsoleProgramName();
     if (first == "batch") {
         return picon::RunBatch(std::vector<std::string>(words.begin() + 1, words.end()), std::cout,
-                               std::cerr);
+                               std::cerr, program);
     }
     if (first == "--version") {
         std::cout << picon::ProgramVersion() << '\n';
         return 0;
     }
     if (first == "--help" || first == "-h") {
-        std::cout << picon::BatchUsage();
+        std::cout << picon::BatchUsage(program);
         return 0;
     }
+    // Double-clicked: its console window would close before anything could be read.
+    if (words.empty() && picon::ConsoleOfItsOwn()) {
+        std::cout << picon::ConsoleProgramGreeting(program) << std::flush;
+        picon::WaitForKeyPress();
+        return 2;
+    }
     std::cerr << "This build has no window; only the batch command is available.\n\n"
-              << picon::BatchUsage();
+              << picon::BatchUsage(program);
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "base/folder_layout.h"
 #include "fileio/path_text.h"
@@ -30,23 +31,61 @@ std::string ProgramUsage() {
            "  --version  print the program's version\n";
 }
 
+std::string ConsoleProgramGreeting(const std::string& program) {
+    return "Конвертер пиконов Korvex " PICON_VERSION
+           "\n"
+           "\n"
+           "Это программа для командной строки: её запускают из cmd.exe или\n"
+           "PowerShell, например так:\n"
+           "\n"
+           "    " +
+           program +
+           " batch --dir \"C:\\Пиконы\" --report 1 --export\n"
+           "\n"
+           "Все параметры: " +
+           program +
+           " batch --help\n"
+           "Окно программы открывает picon-converter.exe.\n"
+           "\n"
+           "Нажмите любую клавишу, чтобы закрыть это окно.\n";
+}
+
+namespace {
+
+bool IsFolder(const std::string& text) {
+    std::error_code ec;
+    return std::filesystem::is_directory(PathFromText(text), ec);
+}
+
+}  // namespace
+
 WindowArguments ReadWindowArguments(const std::vector<std::string>& args) {
     WindowArguments result;
+    const auto refuse = [&result](WindowArguments::Problem kind, const std::string& word,
+                                  std::string problem) {
+        result.kind = kind;
+        result.word = word;
+        result.problem = std::move(problem);
+        return result;
+    };
     for (const std::string& word : args) {
         if (word.starts_with("-")) {
-            result.problem = "unknown option \"" + word + "\"";
-            return result;
+            return refuse(WindowArguments::Problem::UnknownOption, word,
+                          "unknown option \"" + word + "\"");
         }
         if (result.dir) {
-            result.problem = "only one working folder can be given, not \"" + word + "\" too";
-            return result;
+            return refuse(WindowArguments::Problem::SecondFolder, word,
+                          "only one working folder can be given, not \"" + word + "\" too");
         }
-        std::error_code ec;
-        if (!std::filesystem::is_directory(PathFromText(word), ec)) {
-            result.problem = "\"" + word + "\" is not a folder";
-            return result;
+        std::string folder = word;
+        if (!IsFolder(folder) && folder.ends_with('"') && folder.size() > 1 &&
+            IsFolder(folder.substr(0, folder.size() - 1)))
+            folder.pop_back();
+        if (!IsFolder(folder)) {
+            return refuse(WindowArguments::Problem::NotAFolder, word,
+                          "\"" + word + "\" is not a folder");
         }
-        result.dir = word;
+        result.dir = folder;
     }
     return result;
 }

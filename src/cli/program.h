@@ -15,11 +15,22 @@ std::string ProgramVersion();
 // --help and --version.
 std::string ProgramUsage();
 
+// What the console program shows, in Russian, when it is started with no words from Explorer
+// or a shortcut, in a console window of its own: what it is and how it is used, called
+// `program`; the window waits for a key after it.
+std::string ConsoleProgramGreeting(const std::string& program);
+
 // What the words after the program's name ask of the window (Qt's own options already
-// taken out): either no folder (the start rules choose one), one folder, or a problem.
+// taken out): either no folder (the start rules choose one), one folder, or a problem. A folder
+// whose word ends in a stray quote mark is taken without it: Windows reads "C:\Пиконы\" (a
+// folder as the settings page shows it, put in quotes) as C:\Пиконы", its \" being a quote
+// mark inside the word.
 struct WindowArguments {
+    enum class Problem { None, UnknownOption, SecondFolder, NotAFolder };
     std::optional<std::string> dir;
     std::string problem;  // empty when the words are well formed
+    Problem kind = Problem::None;
+    std::string word;  // the word the problem is with
 };
 WindowArguments ReadWindowArguments(const std::vector<std::string>& args);
 

@@ -189,6 +189,23 @@ TEST(RunBatch, HelpPrintsTheUsageAndExitsZero) {
     }
 }
 
+// The console program names itself as the user calls it; the option lines stay under the first.
+TEST(RunBatch, TheUsageNamesTheProgramItIsCalledBy) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunBatch({"--help"}, out, err, "picon-converter-cli.exe"), 0);
+    const Lines named = SplitLines(out.str());
+    const Lines plain = SplitLines(BatchUsage());
+    ASSERT_EQ(named.size(), plain.size());
+    EXPECT_EQ(named[0],
+              "Usage: picon-converter-cli.exe batch [--dir DIR] [--priority TEXT] [--keep-size]");
+    const std::string underFirst = std::string(29, ' ') + "[";
+    EXPECT_TRUE(plain[1].starts_with(underFirst)) << plain[1];
+    for (size_t i = 1; i < plain.size(); ++i) {
+        const bool synopsis = plain[i].starts_with(underFirst);
+        EXPECT_EQ(named[i], synopsis ? std::string(8, ' ') + plain[i] : plain[i]);
+    }
+}
+
 // Standard output on a full disk or a closed pipe: every write fails.
 class RefusingBuffer : public std::streambuf {
 protected:

@@ -40,6 +40,37 @@ TEST(WindowArguments, EachBadCommandLineNamesItsProblem) {
     }
 }
 
+// The message box says which word and what is wrong with it, in its own words.
+TEST(WindowArguments, EachProblemNamesItsKindAndWord) {
+    using Problem = WindowArguments::Problem;
+    const std::string folder = CliFixture("small").string();
+    const std::string missing = CliFixture("no such folder").string();
+    const struct {
+        std::vector<std::string> words;
+        Problem kind;
+        std::string word;
+    } cases[] = {
+        {{folder}, Problem::None, ""},
+        {{"-x", folder}, Problem::UnknownOption, "-x"},
+        {{folder, missing}, Problem::SecondFolder, missing},
+        {{missing}, Problem::NotAFolder, missing},
+        {{missing + "\""}, Problem::NotAFolder, missing + "\""},
+    };
+    for (const auto& c : cases) {
+        const WindowArguments read = ReadWindowArguments(c.words);
+        EXPECT_EQ(read.kind, c.kind) << c.words.front();
+        EXPECT_EQ(read.word, c.word) << c.words.front();
+    }
+}
+
+// Windows reads "C:\Пиконы\" in quotes as C:\Пиконы": the folder meant is taken.
+TEST(WindowArguments, AStrayQuoteAfterAFolderIsTheQuotedFolder) {
+    const std::string folder = CliFixture("small").string();
+    const WindowArguments read = ReadWindowArguments({folder + "\""});
+    EXPECT_EQ(read.problem, "");
+    EXPECT_EQ(read.dir, folder);
+}
+
 TEST(StartFolder, TheNamedFolderThenTheCurrentOneThenTheRememberedOne) {
     const std::string exports = CliFixture("small").string();    // holds from_Korvex/
     const std::string other = CliFixture("only_sat").string();   // holds one too
