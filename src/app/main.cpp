@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/program_icon.h"
 #include "app/remembered_folder.h"
 #include "app/translations.h"
+#include "app/window_font.h"
 #include "app/window_start.h"
 #include "cli/batch.h"
 #include "cli/console.h"
@@ -37,14 +39,23 @@ int main(int argc, char** argv) {
     }
     picon::SetSettingsNames();
     QApplication app(argc, argv);
-    // What is left once Qt has taken its own options (-platform, -style, ...).
-    if (const std::optional<int> status =
-            picon::EnterStartFolder(QCoreApplication::arguments().mid(1), std::cerr))
-        return *status;
+    picon::AddShippedFaces(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    picon::InstallQtTranslations(app);
+    // Message boxes, menus, tooltips and dialogs in the window's face at the window's size,
+    // from the first message on: the same look on every machine.
+    QFont face(QString::fromLatin1(picon::kWindowFace));
+    face.setPixelSize(11);
+    if (QFontDatabase::families().contains(face.family())) QApplication::setFont(face);
     QApplication::setWindowIcon(picon::ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("picon-converter"));
-    picon::InstallQtTranslations(app);
+    // What is left once Qt has taken its own options (-platform, -style, ...).
+    if (const std::optional<picon::StartRefusal> refusal =
+            picon::EnterStartFolder(QCoreApplication::arguments().mid(1), std::cerr)) {
+        if (!picon::ErrorsReachTerminal()) picon::ShowStartRefusal(*refusal);
+        return refusal->status;
+    }
     picon::TfPiconConverter window;
+    QApplication::setFont(window.font());  // the face the window chose, where it had to choose
     window.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "app/window_font.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -102,6 +103,14 @@ WindowFace ChooseWindowFace(const QStringList& installed,
         if (AllFit(captions, face)) return face;
     }
     return face;  // still too wide at the narrowest: the least that can be done
+}
+
+void AddShippedFaces(const QString& folder) {
+    const QDir faces(folder);
+    for (const QString& file :
+         faces.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+        QFontDatabase::addApplicationFont(faces.filePath(file));
+    }
 }
 
 QString WindowFaceNotice(const WindowFace& face) {

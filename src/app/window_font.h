@@ -45,6 +45,11 @@ bool CaptionFits(const WindowCaption& caption, const WindowFace& face);
 WindowFace ChooseWindowFace(const QStringList& installed,
                             const std::vector<WindowCaption>& captions);
 
+// Adds the faces shipped in the folder `folder` (the Windows build carries the window's face in
+// fonts/ beside the program, as Windows has none of DejaVu's) to the faces the program can
+// use; nothing when there is no such folder.
+void AddShippedFaces(const QString& folder);
+
 // What the program tells on stderr when it had to fall back; empty otherwise.
 QString WindowFaceNotice(const WindowFace& face);
 

@@ -183,28 +183,40 @@ private slots:
         RememberFolder(QFile::encodeName(remembered).toStdString());
         QVERIFY(QDir::setCurrent(current));
         std::ostringstream err;
-        QCOMPARE(EnterStartFolder(words, err), std::nullopt);
+        QVERIFY(!EnterStartFolder(words, err));
         QCOMPARE(err.str(), std::string());
         TfPiconConverter window;
         QCOMPARE(BaseDir(window), AsBaseDir(start));
         QCOMPARE(Control<QLineEdit>(&window, "E_BaseDir")->text(), AsBaseDir(start));
     }
 
-    // A command line the window cannot start with ends with status 2 and says why.
+    // A command line the window cannot start with ends with status 2 and says why: on stderr,
+    // and in Russian for the message box of a program started where nobody reads stderr.
     void badStart() {
         const QString folder = QDir::currentPath();
         const QString missing = Fixture("small") + QStringLiteral("-missing");
         const struct {
             QStringList words;
             std::string problem;
+            QString message;
         } cases[] = {
-            {{QStringLiteral("--frobnicate")}, "picon-converter: unknown option \"--frobnicate\""},
-            {{missing}, "picon-converter: \"" + missing.toStdString() + "\" is not a folder"},
-            {{Fixture("small"), Fixture("only_sat")}, "only one working folder"},
+            {{QStringLiteral("--frobnicate")},
+             "picon-converter: unknown option \"--frobnicate\"",
+             QStringLiteral("Неизвестный параметр \"--frobnicate\".")},
+            {{missing},
+             "picon-converter: \"" + missing.toStdString() + "\" is not a folder",
+             QStringLiteral("Не найдена папка \"") + missing + QStringLiteral("\".")},
+            {{Fixture("small"), Fixture("only_sat")},
+             "only one working folder",
+             QStringLiteral("Можно указать только одну рабочую папку, а не ещё и \"") +
+                 Fixture("only_sat") + QStringLiteral("\".")},
         };
         for (const auto& c : cases) {
             std::ostringstream err;
-            QCOMPARE(EnterStartFolder(c.words, err), std::optional<int>(2));
+            const std::optional<StartRefusal> refusal = EnterStartFolder(c.words, err);
+            QVERIFY(refusal);
+            QCOMPARE(refusal->status, 2);
+            QCOMPARE(refusal->message, c.message);
             QVERIFY2(err.str().find(c.problem) != std::string::npos, err.str().c_str());
             QVERIFY(err.str().find("Usage: picon-converter [DIR]") != std::string::npos);
             QCOMPARE(QDir::currentPath(), folder);  // nothing moved
