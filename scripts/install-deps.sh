@@ -21,10 +21,11 @@ if [[ "${1:-}" == "--icons" ]]; then  # scripts/render-icons.sh
 fi
 if [[ "${1:-}" == "--windows" ]]; then
   # Cross compilers (the -posix variant, for std::thread), the sources' tools, the host Qt
-  # tools for the Windows Qt, Wine for the tests, and what packs and checks the zip.
+  # tools for the Windows Qt, Wine for the tests, and what packs and checks the zip and the
+  # installer (NSIS; xdotool steps through its pages for the pictures).
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              mingw-w64-x86-64-dev dpkg-dev nasm qt6-base-dev-tools wine wine64
-             zip unzip x11-utils imagemagick python3)
+             zip unzip x11-utils imagemagick python3 nsis xdotool)
 fi
 
 missing=()

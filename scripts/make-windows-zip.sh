@@ -2,8 +2,12 @@
 # Builds picon-converter for 64-bit Windows and packs it, with everything it needs to run on a
 # Windows machine with nothing installed, into dist/picon-converter-<version>-windows-x86_64.zip:
 # the window's program (which also runs the batch command), the console program for scripts,
-# the Qt DLLs and plugins it loads, Qt's Russian translations, the MinGW runtime DLLs and a
-# read-me in Russian. The libraries come from scripts/build-windows-deps.sh (built once, cached).
+# the Qt DLLs and plugins it loads, Qt's Russian translations, the MinGW runtime DLLs, the
+# window's faces (DejaVu) with their licence and a read-me in Russian. The zip has no folder
+# of its own around them: unpacked into a working folder, the program is right beside
+# from_Korvex, as the read-me says. The same files go into the installer,
+# dist/picon-converter-<version>-setup.exe (data/windows/picon-converter.nsi, Debian's NSIS).
+# The libraries come from scripts/build-windows-deps.sh (built once, cached).
 # JOBS bounds the parallel compilers (default 6).
 set -euo pipefail
 
@@ -24,7 +28,7 @@ name=picon-converter-$version-windows-x86_64
 
 stage=$root/dist/stage/$name
 rm -rf "$root/dist/stage"
-mkdir -p "$stage"/{platforms,styles,translations}
+mkdir -p "$stage"/{platforms,styles,translations,fonts}
 
 # Where the DLLs a program imports are found: Qt's, ICU's, then the MinGW runtime's. Windows' own
 # DLLs are in none of them and are left out.
@@ -61,6 +65,14 @@ install -m 644 /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 # Qt looks for its plugins and translations beside the program, wherever it was unpacked.
 printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$stage/qt.conf"
 
+# The faces the window is drawn in (Windows has none of DejaVu's), loaded by the program from
+# fonts/, with their licence; the program's own licence beside the read-me.
+crlf() { sed 's/$/\r/' "$1"; }
+install -m 644 /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf \
+  /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf "$stage/fonts/"
+crlf /usr/share/doc/fonts-dejavu-extra/copyright >"$stage/fonts/LICENSE-DejaVu.txt"
+crlf "$root/LICENSE" >"$stage/LICENSE.txt"
+
 # The read-me: UTF-8 with a byte order mark and CRLF line ends, as Notepad reads it everywhere.
 {
   printf '\xef\xbb\xbf'
@@ -71,8 +83,24 @@ printf '[Paths]\r\nPrefix=.\r\nPlugins=.\r\nTranslations=translations\r\n' >"$st
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
 zip=$root/dist/$name.zip
 rm -f "$zip"
-(cd "$root/dist/stage" && find "$name" -exec touch -d "@$epoch" {} + &&
-  find "$name" -print | LC_ALL=C sort | zip -q -X -9 "$zip" -@)
-rm -rf "$root/dist/stage"
+(cd "$stage" && find . -exec touch -d "@$epoch" {} + &&
+  find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | zip -q -X -9 "$zip" -@)
 echo "written: $zip ($(du -k "$zip" | cut -f1) KiB)"
 unzip -l "$zip"
+
+# The installer: the same files; its uninstaller deletes each of them, then the folders
+# deepest first, each only when empty.
+setup=$root/dist/picon-converter-$version-setup.exe
+files=$root/dist/stage/uninstall-files.nsh
+(cd "$stage" && {
+  find . -type f -printf '%P\n' | LC_ALL=C sort | sed 's|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort -r |
+    sed 's|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+}) >"$files"
+size_kb=$(du -sk "$stage" | cut -f1)
+rm -f "$setup"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
+  -DICON="$root/data/icons/picon-converter.ico" -DOUTFILE="$setup" -DSIZE_KB="$size_kb" \
+  "$root/data/windows/picon-converter.nsi"
+rm -rf "$root/dist/stage"
+echo "written: $setup ($(du -k "$setup" | cut -f1) KiB)"
