@@ -4,9 +4,14 @@
 #  2. the batch command on the demo working folder, Windows program against Linux program:
 #     the same exit status, the same standard output and the same to_Korvex/ files, byte for
 #     byte; once from an ASCII folder, once from a folder whose path is Cyrillic;
-#  3. (without --core) the same batch cases with the programs of the unpacked zip, with no
-#     other DLL reachable, and the window: it opens under Xvfb with its title and client size,
-#     and docs/screenshot-windows.png is taken of it.
+#  3. the console program on a console, as a user sees it: every line whole; started alone
+#     (a double-click), its Russian help until a key is pressed; from cmd.exe, no waiting;
+#  4. (without --core) the same batch and console cases with the programs of the unpacked zip,
+#     with no other DLL reachable; the window: it opens under Xvfb with its title and client
+#     size, and docs/screenshot-windows.png is taken of it; and scripts/check-windows-user.sh:
+#     the zip unpacked as its read-me says, parsed and exported in the window, a bad folder's
+#     message box, the quoted folder with its trailing backslash, the installer's silent round
+#     trip and its pages, the console window (the pictures docs/screenshot-windows-*.png).
 #
 #   scripts/test-windows.sh [--core] [LINUX_BUILD]
 #
@@ -257,6 +262,7 @@ if [[ $mode == full ]]; then
   app=$(find "$app" -name picon-converter.exe -printf '%h\n' | head -n 1)
   run_cases zip-window-program "$work/zip" "$app/picon-converter.exe"
   run_cases zip-console-program "$work/zip-cli" "$app/picon-converter-cli.exe"
+  console_cases zip-console "$app/picon-converter-cli.exe"
 
   log "the window under Xvfb"
   # The picture shows the window parsed on the picon page: the test suites' screenshot driver,
@@ -279,6 +285,17 @@ if [[ $mode == full ]]; then
   xvfb-run -a -s "-screen 0 800x600x24" "$root/scripts/check-windows-window.sh" ||
     fail "the window under Wine"
   passed=$((passed + 1))
+
+  log "as a new user meets it: the zip as its read-me says, a bad folder, the installer"
+  setup=$(ls -t "$root"/dist/picon-converter-*-setup.exe 2>/dev/null | head -n 1)
+  [[ -n "$setup" ]] || fail "no installer in dist/: run make windows first"
+  mkdir -p "$work/user"
+  PICON_ZIP=$zip PICON_SETUP=$setup PICON_LINUX_BUILD=$linux_build PICON_WORK=$work/user \
+    PICON_SHOTS=$root/docs xvfb-run -a -s "-screen 0 800x600x24" \
+    "$root/scripts/check-windows-user.sh" 2>"$work/user.log" || true
+  cat "$work/user.log" >&2
+  passed=$((passed + $(grep -c '^passed: ' "$work/user.log" || true)))
+  failed=$((failed + $(grep -c '^FAILED: ' "$work/user.log" || true)))
 fi
 
 log "Wine checks: $passed passed, $failed failed"
