@@ -74,6 +74,10 @@ stop_wine() {
   sleep 1
 }
 
+# Wine processes started outside this display (wineboot, say) keep a session that can draw no
+# window: start a session of its own.
+stop_wine
+
 shots=$PICON_SHOTS
 demo() { "$PICON_LINUX_BUILD/make-demo" "$1" >/dev/null 2>&1; }
 
@@ -203,7 +207,11 @@ stop_wine
 wait || true
 
 # ---- 6. the console program in a console window ----
-(cd "$folder" && wineconsole cmd /k 'picon-converter-cli.exe batch' >/dev/null 2>&1) &
+# In a working folder on drive C:, as a user keeps one, with the zip unpacked into it.
+console_folder="$WINEPREFIX/drive_c/Пиконы"
+demo "$console_folder"
+(cd "$console_folder" && unzip -q "$PICON_ZIP")
+(cd "$console_folder" && wineconsole cmd /k 'picon-converter-cli.exe batch' >/dev/null 2>&1) &
 if id=$(wait_window 'C:\windows\system32\cmd.exe'); then
   sleep 5
   import -window "$id" "$shots/screenshot-windows-console.png"
