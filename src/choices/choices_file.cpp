@@ -117,18 +117,20 @@ std::vector<std::string> SplitLines(std::string_view text) {
 // one, so under the lock every one of them is a leftover.
 void RemoveLeftoverTemporaries(const std::string& baseDir) {
     const std::string prefix = "." + std::string(kChoicesFileName) + ".";
-    std::error_code error;
-    for (fs::directory_iterator it(PathFromText(baseDir), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::u8string name8 = it->path().filename().u8string();
-        const std::string_view name(reinterpret_cast<const char*>(name8.data()), name8.size());
+    const fs::path folder = PathFromText(baseDir);
+    std::vector<fs::path> leftovers;
+    FolderListing listing(folder, FolderListing::Listed::Everything);
+    for (std::string_view name; listing.Next(name);) {
         if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
         const std::string_view number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
         if (number.empty() ||
             !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
+        leftovers.push_back(folder / PathFromText(name));
+    }
+    for (const fs::path& path : leftovers) {
         std::error_code ignored;
-        fs::remove(it->path(), ignored);
+        fs::remove(path, ignored);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "fileio/folder_listing.h"
 #include "fileio/path_text.h"
 #include "fileio/whole_file.h"
 
@@ -132,11 +133,14 @@ bool IsLeftoverTemporary(std::string_view name) {
 }
 
 void RemoveLeftoverTemporaries(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!IsLeftoverTemporary(PathText(it->path().filename()))) continue;
+    std::vector<fs::path> leftovers;
+    FolderListing listing(folder, FolderListing::Listed::Everything);
+    for (std::string_view name; listing.Next(name);) {
+        if (IsLeftoverTemporary(name)) leftovers.push_back(folder / PathFromText(name));
+    }
+    for (const fs::path& path : leftovers) {
         std::error_code ignored;
-        if (fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
+        if (fs::is_regular_file(fs::symlink_status(path, ignored))) fs::remove(path, ignored);
     }
 }
 
@@ -145,10 +149,8 @@ FolderTidying TidyOutputFolder(const fs::path& folder,
                                const ExportRecord& record) {
     FolderTidying tidying;
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        names.push_back(PathText(it->path().filename()));
-    }
+    FolderListing listing(folder, FolderListing::Listed::Everything);
+    for (std::string_view name; listing.Next(name);) names.emplace_back(name);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         // A temporary file now is another export's, still writing: not ours to judge.

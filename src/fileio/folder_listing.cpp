@@ -18,14 +18,17 @@ namespace fs = std::filesystem;
 
 struct FolderListing::State {
     std::wstring folder;  // with a trailing separator, for the paths of linked entries
+    Listed listed = Listed::PlainFiles;
     HANDLE find = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW entry{};
     bool pending = false;  // `entry` holds a result not given out yet
     std::string name;
 };
 
-FolderListing::FolderListing(const fs::path& folder) : state_(std::make_unique<State>()) {
+FolderListing::FolderListing(const fs::path& folder, Listed listed)
+    : state_(std::make_unique<State>()) {
     State& s = *state_;
+    s.listed = listed;
     s.folder = WidePath(PathText(folder));
     if (!s.folder.empty() && s.folder.back() != L'\\' && s.folder.back() != L'/') {
         s.folder += L'\\';
@@ -63,13 +66,20 @@ bool IsListedFile(const std::wstring& folder, const WIN32_FIND_DATAW& entry) {
     return plain;
 }
 
+bool IsDotOrDotDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
+
 }  // namespace
 
 bool FolderListing::Next(std::string_view& name) {
     State& s = *state_;
     while (s.pending || (s.find != INVALID_HANDLE_VALUE && FindNextFileW(s.find, &s.entry))) {
         s.pending = false;
-        if (!IsListedFile(s.folder, s.entry)) continue;
+        if (s.listed == Listed::Everything ? IsDotOrDotDot(s.entry.cFileName)
+                                           : !IsListedFile(s.folder, s.entry)) {
+            continue;
+        }
         s.name = Utf8Text(s.entry.cFileName);
         name = s.name;
         return true;
@@ -81,10 +91,13 @@ bool FolderListing::Next(std::string_view& name) {
 
 struct FolderListing::State {
     DIR* dir = nullptr;
+    Listed listed = Listed::PlainFiles;
 };
 
-FolderListing::FolderListing(const fs::path& folder) : state_(std::make_unique<State>()) {
+FolderListing::FolderListing(const fs::path& folder, Listed listed)
+    : state_(std::make_unique<State>()) {
     state_->dir = opendir(folder.c_str());
+    state_->listed = listed;
 }
 
 FolderListing::~FolderListing() {
@@ -107,13 +120,21 @@ bool IsPlainFile(DIR* dir, const dirent& entry) {
     }
 }
 
+bool IsDotOrDotDot(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
 }  // namespace
 
 bool FolderListing::Next(std::string_view& name) {
     DIR* dir = state_->dir;
     if (dir == nullptr) return false;
+    const bool everything = state_->listed == Listed::Everything;
     while (const dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.' || !IsPlainFile(dir, *entry)) continue;
+        if (everything ? IsDotOrDotDot(entry->d_name)
+                       : entry->d_name[0] == '.' || !IsPlainFile(dir, *entry)) {
+            continue;
+        }
         name = entry->d_name;
         return true;
     }

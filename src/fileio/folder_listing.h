@@ -1,5 +1,5 @@
 #pragma once
-// The plain files of one folder, as the picon scan lists them.
+// The names in one folder: its plain files, as the picon scan lists them, or every entry.
 
 #include <filesystem>
 #include <memory>
@@ -17,9 +17,16 @@ namespace picon {
 // "." and ".."), on Windows the hidden and system attributes, as Explorer does (thumbnail
 // caches, desktop.ini). A folder that cannot be opened lists nothing; a read error part-way
 // ends the listing and keeps what was listed before.
+//
+// With `Listed::Everything` every entry but "." and ".." is given, hidden ones, folders and
+// broken links among them: what the export's tidying judges in its output folder. Unlike the
+// standard library's folder walk, whose error-code forms end the program when memory runs
+// out inside them, a failed allocation here throws std::bad_alloc like any other.
 class FolderListing {
 public:
-    explicit FolderListing(const std::filesystem::path& folder);
+    enum class Listed { PlainFiles, Everything };
+
+    explicit FolderListing(const std::filesystem::path& folder, Listed listed = Listed::PlainFiles);
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;

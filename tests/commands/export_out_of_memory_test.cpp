@@ -45,18 +45,16 @@ TEST(ExportOutOfMemory, StopsTheExportWithAMessageOfItsOwn) {
     setenv("XDG_STATE_HOME", (dir / "state").string().c_str(), 1);
 #endif
 
-    // Every allocation in turn fails, on one thread and on three; each time the export either
-    // stops with the message or, past its last allocation, writes every file. Only those of
-    // a kilobyte or more count: libstdc++'s folder walk, which the export's tidying uses,
-    // ends the program on a failed allocation of its own (its error-code forms are noexcept),
-    // and its allocations are smaller. The pictures' and the files' are larger.
+    // Every allocation in turn fails, on one thread and on three, the listing of to_Korvex/
+    // for its tidying among them; each time the export either stops with the message or, past
+    // its last allocation, writes every file.
     for (const int threads : {1, 3}) {
         SCOPED_TRACE(threads);
         int failures = 0;
         for (long n = 0;; ++n) {
             ExportCommandResult result;
             std::string stopped;
-            test::FailAllocationAfter(n, 1024);
+            test::FailAllocationAfter(n);
             try {
                 result = RunExportCommand(tables, {.look = {}, .threads = threads});
             } catch (const PiconError& e) {

@@ -22,9 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Listed(const fs::path& folder) {
+std::vector<std::string> Listed(const fs::path& folder,
+                                FolderListing::Listed listed = FolderListing::Listed::PlainFiles) {
     std::vector<std::string> names;
-    FolderListing listing(folder);
+    FolderListing listing(folder, listed);
     for (std::string_view name; listing.Next(name);) names.emplace_back(name);
     std::string_view none;
     EXPECT_FALSE(listing.Next(none)) << "the end stays the end";
@@ -45,6 +46,10 @@ TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
     ASSERT_TRUE(SetFileAttributesW((dir / "Thumbs.db").c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(SetFileAttributesW((dir / "desktop.ini").c_str(), FILE_ATTRIBUTE_SYSTEM));
     EXPECT_EQ(Listed(dir.path()), (std::vector<std::string>{"b.png", "Первый канал.jpg"}));
+    // The export's tidying judges every entry of its folder, hidden ones too.
+    EXPECT_EQ(
+        Listed(dir.path(), FolderListing::Listed::Everything),
+        (std::vector<std::string>{"Thumbs.db", "b.png", "desktop.ini", "sub", "Первый канал.jpg"}));
 }
 #else
 TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
@@ -58,6 +63,10 @@ TEST(FolderListing, GivesThePlainFilesAndNothingElse) {
     fs::create_symlink(dir / "gone.png", dir / "broken.png");
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
     EXPECT_EQ(Listed(dir.path()), (std::vector<std::string>{"a.jpg", "b.png", "link.jpg"}));
+    // The export's tidying judges every entry of its folder, but for "." and "..".
+    EXPECT_EQ(Listed(dir.path(), FolderListing::Listed::Everything),
+              (std::vector<std::string>{".hidden.png", "a.jpg", "b.png", "broken.png", "link.jpg",
+                                        "linked-folder", "pipe.png", "sub"}));
 }
 #endif
 
@@ -66,6 +75,7 @@ TEST(FolderListing, AFolderThatCannotBeOpenedListsNothing) {
     test::WriteFile(dir / "file.png", "");
     EXPECT_TRUE(Listed(dir / "missing").empty());
     EXPECT_TRUE(Listed(dir / "file.png").empty());
+    EXPECT_TRUE(Listed(dir / "missing", FolderListing::Listed::Everything).empty());
 }
 
 }  // namespace

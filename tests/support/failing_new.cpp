@@ -8,12 +8,11 @@ namespace {
 
 // Allocations still allowed before the next one fails; below 0 none ever fails.
 std::atomic<long> gAllocationsLeft{-1};
-std::atomic<std::size_t> gSmallestCounted{0};
 
 }  // namespace
 
 void* operator new(std::size_t size) {
-    long left = size >= gSmallestCounted.load() ? gAllocationsLeft.load() : -1;
+    long left = gAllocationsLeft.load();
     while (left >= 0 && !gAllocationsLeft.compare_exchange_weak(left, left - 1)) {
     }
     if (left == 0) throw std::bad_alloc();
@@ -34,10 +33,7 @@ void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace picon::test {
 
-void FailAllocationAfter(long allowed, std::size_t smallest) {
-    gSmallestCounted = smallest;
-    gAllocationsLeft = allowed;
-}
+void FailAllocationAfter(long allowed) { gAllocationsLeft = allowed; }
 
 bool StopFailingAllocations() { return gAllocationsLeft.exchange(-1) < 0; }
 

@@ -3,13 +3,11 @@
 // ends a command rather than passing for an empty folder or a damaged picon. A test program
 // that links picon_failing_new has every allocation through it, on every thread.
 
-#include <cstddef>
-
 namespace picon::test {
 
 // From now on `allowed` allocations succeed and the next one throws std::bad_alloc; below 0
-// none ever fails. Only allocations of at least `smallest` bytes count.
-void FailAllocationAfter(long allowed, size_t smallest = 0);
+// none ever fails.
+void FailAllocationAfter(long allowed);
 
 // Whether the allocation that was to fail was made since FailAllocationAfter; ends the
 // failing, so that whatever follows allocates as usual.
