@@ -70,6 +70,7 @@ ParseTables MakeTables() {
             stem = "other" + std::to_string(j) + kLatinWords[pick(kLatinWords.size())];
         }
         p.FileName = "/picons/SNP_Picon/" + stem + (pick(3) == 0 ? ".jpg" : ".png");
+        p.Stem = stem;
         t.NamePiconList.push_back(std::move(p));
     }
     return t;

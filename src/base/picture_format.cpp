@@ -1,20 +1,14 @@
 #include "base/picture_format.h"
 
+#include "base/leaf_name.h"
+
 namespace picon {
 
 namespace {
 
-// The file name at the end of a path, without building a path: a scan asks for every file of
-// a folder. '\\' and ':' end a folder on Windows only; as no extension a picon may have holds
-// them, taking them as separators everywhere gives every name the format it always had.
-std::string_view FileNameOf(std::string_view path) {
-    const size_t separator = path.find_last_of("/\\:");
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 // The extension from the last dot of the file name, as the name has it; empty without a dot.
 std::string_view ExtensionOf(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
+    const std::string_view name = LeafName(path);
     const size_t dot = name.rfind('.');
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot);
 }

@@ -1,8 +1,8 @@
 #include "commands/overview.h"
 
-#include <filesystem>
 #include <unordered_map>
 
+#include "base/leaf_name.h"
 #include "commands/browser.h"
 #include "commands/reports.h"
 
@@ -42,13 +42,6 @@ constexpr std::array<HowLabel, 7> kHowLabels = {{
     {"убран вручную", "У"},
     {"предложение", "?"},
 }};
-
-// The picon's name after its folder, as report 5 gives it.
-std::string_view LeafOf(std::string_view path) {
-    constexpr bool kBackslash = std::filesystem::path::preferred_separator == '\\';
-    const size_t slash = path.find_last_of(kBackslash ? "/\\" : "/");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -161,7 +154,7 @@ std::span<const TNameSuggestion> OfferedSuggestions(const TChanel& channel) {
 }
 
 std::string OtherSuggestionAction(const TNameSuggestion& suggestion) {
-    return "Принять «" + std::string(LeafOf(suggestion.FileName)) + "»";
+    return "Принять «" + std::string(LeafName(suggestion.FileName)) + "»";
 }
 
 std::string NamesakeNumber(int32_t index) { return "№" + std::to_string(index + 1); }

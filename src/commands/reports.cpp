@@ -1,7 +1,6 @@
 #include "commands/reports.h"
 
-#include <filesystem>
-
+#include "base/leaf_name.h"
 #include "base/utf8.h"
 #include "matching/duplicate_notes.h"
 
@@ -64,21 +63,13 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
     }
 }
 
-// The picon's name after its folder. The paths are UTF-8 text; where the platform's separator
-// is the backslash, a slash separates too.
-std::string FileNameOf(const std::string& path) {
-    constexpr bool kBackslash = std::filesystem::path::preferred_separator == '\\';
-    const size_t slash = path.find_last_of(kBackslash ? "/\\" : "/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
     lines.emplace_back(kHowReportHeading);
     for (const TChanel& c : t.ChanelList) {
         std::string line = c.Provider + " " + c.Name + ": " + HowText(c.How);
-        if (!c.PiconFile.empty()) line += " — " + FileNameOf(c.PiconFile);
+        if (!c.PiconFile.empty()) line += " — " + std::string(LeafName(c.PiconFile));
         if (c.How.Rule == PiconRule::None && !c.Suggestions.empty()) {
-            line += ", предложение — " + FileNameOf(c.Suggestions.front().FileName);
+            line += ", предложение — " + std::string(LeafName(c.Suggestions.front().FileName));
         }
         lines.push_back(std::move(line));
     }

@@ -1,23 +1,16 @@
 #include "matching/name_pass.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "matching/duplicate_notes.h"
 #include "names/channel_names.h"
-#include "picons/picon_scan.h"
 
 namespace picon {
 
 namespace {
-
-std::string_view LeafName(std::string_view path) {
-    const size_t slash = path.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 // A file of the ASCII style holds nothing but a-z and 0-9; a one-word Latin name is then
 // both styles at once, and counts as ASCII.
@@ -211,7 +204,7 @@ void NamePass(ParseTables& tables) {
     std::vector<bool> asciiStyle;
     asciiStyle.reserve(picons.size());
     for (const TNamePicon& p : picons) {
-        fileKeys.push_back(keys.FileKey(NamePiconStem(LeafName(p.FileName))));
+        fileKeys.push_back(keys.FileKey(p.Stem));
         asciiStyle.push_back(IsAsciiStyle(fileKeys.back()));
     }
     const Suggester suggester(keys, fileKeys, asciiStyle);

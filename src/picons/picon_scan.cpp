@@ -161,8 +161,10 @@ void ScanPiconFolder(ParseTables& tables, const fs::path& folder, PiconKind kind
             break;
         case PiconKind::Name:
             // A name says nothing of a satellite; only the pictures the export can read count.
-            ScanInto(tables.NamePiconList, resolved, prefix,
-                     [](std::string_view n, TNamePicon&) { return !NamePiconStem(n).empty(); });
+            ScanInto(tables.NamePiconList, resolved, prefix, [](std::string_view n, TNamePicon& r) {
+                r.Stem = NamePiconStem(n);
+                return !r.Stem.empty();
+            });
             break;
     }
 }

@@ -124,6 +124,7 @@ struct TSparkPicon {
 // One picon file of SNP_Picon/, named by a channel's name.
 struct TNamePicon {
     std::string FileName;  // full path
+    std::string Stem;      // the file's name without its folder and extension, as the scan read it
     bool Used = false;
 };
 

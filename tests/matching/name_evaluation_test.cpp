@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "matching/name_pass.h"
+#include "picons/picon_scan.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 
@@ -52,6 +53,7 @@ Evaluation Load() {
     for (const std::string& file : files) {
         TNamePicon p;
         p.FileName = kSnp + file;
+        p.Stem = NamePiconStem(file);
         e.tables.NamePiconList.push_back(p);
     }
     return e;

@@ -7,6 +7,7 @@
 
 #include "matching/matching.h"
 #include "matching_fixtures.h"
+#include "picons/picon_scan.h"
 #include "tests/support/paths.h"
 
 namespace picon {
@@ -14,13 +15,14 @@ namespace {
 
 using namespace fixtures;
 
-// Paths as the scan makes them, with the system's separator: the pass finds the name
-// behind the last one.
+// Records as the scan makes them: the path with the system's separator, and the name the
+// pass keys, without its folder and extension.
 const std::string kSnp = std::string("/w/SNP_Picon") + test::kSeparator;
 
-TNamePicon NamePicon(std::string file) {
+TNamePicon NamePicon(const std::string& file) {
     TNamePicon p;
-    p.FileName = kSnp + std::move(file);
+    p.FileName = kSnp + file;
+    p.Stem = NamePiconStem(file);
     return p;
 }
 

@@ -288,6 +288,11 @@ TEST_F(PiconScan, NameFolderWhenPresentKeepsEveryPngAndJpeg) {
                          Path("SNP_Picon", "1_0_1_1B1C_3EF_1_C02F29_0_0_0.png"),
                          Path("SNP_Picon", "arte.jpeg"), Path("SNP_Picon", "daserstehd.png"),
                          Path("SNP_Picon", "первый канал.JPG")}));
+    // The names the name pass keys, read once here.
+    std::vector<std::string> stems;
+    for (const TNamePicon& p : tables_.NamePiconList) stems.push_back(p.Stem);
+    EXPECT_EQ(stems, (std::vector<std::string>{"1_0_1_1B1C_3EF_1_C02F29_0_0_0", "arte",
+                                               "daserstehd", "первый канал"}));
     EXPECT_TRUE(tables_.NamePiconFolder);
     EXPECT_EQ(texts, (std::vector<std::string>{"Поиск пиконов в директории \"E2_Picon\"",
                                                "Поиск пиконов в директории \"Spark_Picon\"",
