@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     auto* tabs = window.findChild<QTabWidget*>(QStringLiteral("PControl"));
     auto* parse = window.findChild<QPushButton*>(QStringLiteral("Button1"));
-    auto* view = window.findChild<QListView*>(QStringLiteral("LV_Overview"));
+    auto* view = window.findChild<QListView*>(QStringLiteral("OverviewGridView"));
     auto* loader = window.findChild<picon::ThumbnailLoader*>();
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
     QTest::mouseClick(parse, Qt::LeftButton);
@@ -183,8 +183,8 @@ int main(int argc, char** argv) {
     const qint64 scrollTime = clock.nsecsElapsed() - scrollStart;
 
     // Typing into the search field: each key narrows the grid over every channel.
-    auto* search = window.findChild<QLineEdit*>(QStringLiteral("EfOverview"));
-    auto* filter = window.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("OverviewSearchEdit"));
+    auto* filter = window.findChild<QComboBox*>(QStringLiteral("OverviewFilterBox"));
     qint64 longestKey = 0;
     const QString typed = QStringLiteral("канал 99");
     for (const QChar c : typed) {

@@ -61,7 +61,7 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
     ui_->setupUi(this);
     // The background box's items are the batch command's choices, in the order of
     // PiconBackground; before the fonts, which measure every caption.
-    for (const std::string_view label : kBackgroundLabels) ui_->ComboBox3->addItem(Q(label));
+    for (const std::string_view label : kBackgroundLabels) ui_->BackgroundBox->addItem(Q(label));
     SetUpFonts();
     SetUpFrame();
     SetUpHints();
@@ -76,13 +76,13 @@ TfPiconConverter::TfPiconConverter(QWidget* parent)
 void TfPiconConverter::SetCaptionFonts() {
     SetPixelFont(ui_->Label1, 13);
     SetPixelFont(ui_->CB_Convert, 13);
-    SetPixelFont(ui_->CB_KeepAspect, 13);
-    SetPixelFont(ui_->Panel13, 13);
-    SetPixelFont(ui_->ComboBox3, 13);
+    SetPixelFont(ui_->KeepAspectBox, 13);
+    SetPixelFont(ui_->BackgroundCaption, 13);
+    SetPixelFont(ui_->BackgroundBox, 13);
     SetPixelFont(ui_->Panel12, 13);
     SetPixelFont(ui_->ComboBox1, 13);
-    SetPixelFont(ui_->Panel14, 13);
-    SetPixelFont(ui_->E_BaseDir, 13);
+    SetPixelFont(ui_->WorkingFolderCaption, 13);
+    SetPixelFont(ui_->WorkingFolderEdit, 13);
     SetPixelFont(ui_->Label3, 16);
     SetPixelFont(ui_->Button8, 11, true);
 }
@@ -118,7 +118,7 @@ void TfPiconConverter::SetUpFrame() {
     setFixedSize(561, 345);
     ui_->SB->setFixedHeight(19);
     statusPanel_ = new QLabel(ui_->SB);
-    statusPanel_->setObjectName(QStringLiteral("SBPanel0"));
+    statusPanel_->setObjectName(QStringLiteral("StatusPanel"));
     statusPanel_->setTextFormat(Qt::PlainText);
     ui_->SB->addWidget(statusPanel_, 1);
 }
@@ -145,12 +145,12 @@ void TfPiconConverter::SetUpMenus() {
             [this](const QPoint& pos) { PM_PN->popup(ui_->p_picName->mapToGlobal(pos)); });
     connect(N1, &QAction::triggered, this, &TfPiconConverter::N1Click);
 
-    PM_Picon = new QMenu(this);
-    PM_Picon->setObjectName(QStringLiteral("PM_Picon"));
-    N2 = PM_Picon->addAction(Q(kRemovePiconAction));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3 = PM_Picon->addAction(Q(kReturnAutomaticAction));
-    N3->setObjectName(QStringLiteral("N3"));
+    pictureMenu_ = new QMenu(this);
+    pictureMenu_->setObjectName(QStringLiteral("PictureMenu"));
+    removePicon_ = pictureMenu_->addAction(Q(kRemovePiconAction));
+    removePicon_->setObjectName(QStringLiteral("PictureRemove"));
+    returnAutomatic_ = pictureMenu_->addAction(Q(kReturnAutomaticAction));
+    returnAutomatic_->setObjectName(QStringLiteral("PictureAutomatic"));
     ui_->IPicon->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui_->IPicon, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         // Only a decision made by hand can be taken back.
@@ -158,11 +158,11 @@ void TfPiconConverter::SetUpMenus() {
         const bool shown = k >= 0 && static_cast<size_t>(k) < tables_.ChanelList.size();
         const PiconRule rule =
             shown ? tables_.ChanelList[static_cast<size_t>(k)].How.Rule : PiconRule::None;
-        N3->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
-        PM_Picon->popup(ui_->IPicon->mapToGlobal(pos));
+        returnAutomatic_->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
+        pictureMenu_->popup(ui_->IPicon->mapToGlobal(pos));
     });
-    connect(N2, &QAction::triggered, this, &TfPiconConverter::N2Click);
-    connect(N3, &QAction::triggered, this, &TfPiconConverter::ReturnAutomatic);
+    connect(removePicon_, &QAction::triggered, this, &TfPiconConverter::RemovePicon);
+    connect(returnAutomatic_, &QAction::triggered, this, &TfPiconConverter::ReturnAutomatic);
 }
 
 void TfPiconConverter::ConnectControls() {
@@ -174,13 +174,15 @@ void TfPiconConverter::ConnectControls() {
     connect(ui_->Button6, &QPushButton::clicked, this, &TfPiconConverter::Button6Click);
     connect(ui_->Button7, &QPushButton::clicked, this, &TfPiconConverter::Button7Click);
     connect(ui_->Button8, &QPushButton::clicked, this, &TfPiconConverter::Button8Click);
-    connect(ui_->Button9, &QPushButton::clicked, this, &TfPiconConverter::Button9Click);
-    connect(ui_->B_BaseDir, &QPushButton::clicked, this, &TfPiconConverter::B_BaseDirClick);
+    connect(ui_->HowChannelsGotPiconsButton, &QPushButton::clicked, this,
+            [this] { ReportClick(5); });
+    connect(ui_->ChooseFolderButton, &QPushButton::clicked, this,
+            &TfPiconConverter::ChooseWorkingFolder);
     connect(ui_->Bprev, &QPushButton::clicked, this, &TfPiconConverter::BprevClick);
     connect(ui_->Bnext, &QPushButton::clicked, this, &TfPiconConverter::BnextClick);
     connect(ui_->CB_AllPicon, &QCheckBox::clicked, this, &TfPiconConverter::CB_AllPiconClick);
     // Proportions are kept in bringing a picture to 204 x 126, so only while that is asked.
-    connect(ui_->CB_Convert, &QCheckBox::toggled, ui_->CB_KeepAspect, &QWidget::setEnabled);
+    connect(ui_->CB_Convert, &QCheckBox::toggled, ui_->KeepAspectBox, &QWidget::setEnabled);
     connect(ui_->bFind, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFnext, &QPushButton::clicked, this, &TfPiconConverter::bFindClick);
     connect(ui_->bFprev, &QPushButton::clicked, this, &TfPiconConverter::bFprevClick);
@@ -234,14 +236,16 @@ void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
 }
 
 void TfPiconConverter::SetUpOverview() {
-    overview_ = new OverviewPage(
-        tables_, {ui_->ComboBox2, ui_->EfOverview, ui_->LV_Overview, ui_->OverviewCount}, this);
+    overview_ = new OverviewPage(tables_,
+                                 {ui_->OverviewFilterBox, ui_->OverviewSearchEdit,
+                                  ui_->OverviewGridView, ui_->OverviewCount},
+                                 this);
     connect(ui_->OverviewWindowButton, &QPushButton::clicked, this,
             [this] { overview_->ShowWindow(this); });
     // The window's pictures follow the settings as the page's do when it is opened again.
-    for (QCheckBox* box : std::initializer_list<QCheckBox*>{ui_->CB_Convert, ui_->CB_KeepAspect})
+    for (QCheckBox* box : std::initializer_list<QCheckBox*>{ui_->CB_Convert, ui_->KeepAspectBox})
         connect(box, &QCheckBox::toggled, this, &TfPiconConverter::RefreshOverviewWindow);
-    connect(ui_->ComboBox3, &QComboBox::currentIndexChanged, this,
+    connect(ui_->BackgroundBox, &QComboBox::currentIndexChanged, this,
             &TfPiconConverter::RefreshOverviewWindow);
     connect(overview_, &OverviewPage::OpenChannel, this, &TfPiconConverter::OpenChannel);
     connect(overview_, &OverviewPage::PickPicon, this, [this](int32_t channel) {
@@ -284,9 +288,9 @@ void TfPiconConverter::FormCreate() {
 
 void TfPiconConverter::ShowWorkingFolder() {
     const QString folder = QtPath(tables_.BaseDir);
-    ui_->E_BaseDir->setText(folder);
-    ui_->E_BaseDir->setToolTip(folder);  // the whole path, however long
-    ui_->E_BaseDir->setCursorPosition(0);
+    ui_->WorkingFolderEdit->setText(folder);
+    ui_->WorkingFolderEdit->setToolTip(folder);  // the whole path, however long
+    ui_->WorkingFolderEdit->setCursorPosition(0);
     ShowMissingLists();
 }
 
@@ -350,12 +354,13 @@ void TfPiconConverter::SetBusy(bool busy) {
     busy_ = busy;
     if (overview_) overview_->SetWindowEnabled(!busy);
     ui_->Button1->setEnabled(!busy);
-    ui_->B_BaseDir->setEnabled(!busy);  // the running command works on this folder's tables
-    for (QPushButton* b :
-         {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7, ui_->Button9})
+    ui_->ChooseFolderButton->setEnabled(
+        !busy);  // the running command works on this folder's tables
+    for (QPushButton* b : {ui_->Button3, ui_->Button4, ui_->Button5, ui_->Button6, ui_->Button7,
+                           ui_->HowChannelsGotPiconsButton})
         b->setEnabled(!busy);
     ui_->TabSheet2->setEnabled(!busy);  // the browser's controls and Button8
-    ui_->TabSheet4->setEnabled(!busy);
+    ui_->OverviewTab->setEnabled(!busy);
     if (!busy || ui_->PControl->currentIndex() != kOverviewPage)
         ui_->PControl->setTabEnabled(kOverviewPage, !busy);
     // Disabling the page on show would send the user to another page; an export started
@@ -406,8 +411,8 @@ void TfPiconConverter::ReportClick(uint8_t report) {
 
 ExportOptions TfPiconConverter::ExportSettings() const {
     ExportOptions options;
-    options.look = ChosenLook(ui_->CB_Convert->isChecked(), ui_->CB_KeepAspect->isChecked(),
-                              BackgroundOfItem(ui_->ComboBox3->currentIndex()));
+    options.look = ChosenLook(ui_->CB_Convert->isChecked(), ui_->KeepAspectBox->isChecked(),
+                              BackgroundOfItem(ui_->BackgroundBox->currentIndex()));
     return options;
 }
 

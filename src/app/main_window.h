@@ -44,15 +44,12 @@ public slots:
     void Button6Click() { ReportClick(3); }
     void Button7Click() { ReportClick(4); }
     void Button8Click() { ExportPicons(); }
-    void Button9Click() { ReportClick(5); }
     void BprevClick() { ShowChanel(StepMode::Previous); }
     void BnextClick() { ShowChanel(StepMode::Next); }
     void CB_AllPiconClick() { ShowChanel(StepMode::Show); }
     void bFindClick() { Search(StepMode::SearchForward); }
     void bFprevClick() { Search(StepMode::SearchBackward); }
     void N1Click() { CopyPiconName(); }
-    void N2Click() { RemovePicon(); }
-    void B_BaseDirClick() { ChooseWorkingFolder(); }
 
 public:
     // Works in `folder` from now on, as a new start there would: the tables emptied, the
@@ -110,9 +107,9 @@ private:
     QFileDialog* OD = nullptr;
     QMenu* PM_PN = nullptr;
     QAction* N1 = nullptr;
-    QMenu* PM_Picon = nullptr;  // the picture box's menu
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;  // gives the channel back what the rules give
+    QMenu* pictureMenu_ = nullptr;  // the picture box's menu
+    QAction* removePicon_ = nullptr;
+    QAction* returnAutomatic_ = nullptr;  // gives the channel back what the rules give
     QLabel* statusPanel_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     QThread workerThread_;

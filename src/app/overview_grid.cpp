@@ -85,7 +85,7 @@ bool OverviewGrid::eventFilter(QObject* watched, QEvent* event) {
 
 void OverviewGrid::BuildMenu() {
     menu_ = new QMenu(view_);
-    menu_->setObjectName(QStringLiteral("PM_Overview"));
+    menu_->setObjectName(QStringLiteral("OverviewMenu"));
     pick_ = menu_->addAction(QStringLiteral("Выбрать Пикон"));
     pick_->setObjectName(QStringLiteral("OverviewPick"));
     remove_ = menu_->addAction(Q(kRemovePiconAction));

@@ -51,14 +51,14 @@ QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder) {
     dialog->setDirectory(folder);
 
     auto* preview = new QWidget(dialog);
-    preview->setObjectName(QStringLiteral("ODPreview"));
+    preview->setObjectName(QStringLiteral("PickPreview"));
     auto* picture = new QLabel(preview);
-    picture->setObjectName(QStringLiteral("ODPreviewPicture"));
+    picture->setObjectName(QStringLiteral("PickPreviewPicture"));
     picture->setFixedSize(204, 126);
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::StyledPanel);
     auto* size = new QLabel(preview);
-    size->setObjectName(QStringLiteral("ODPreviewSize"));
+    size->setObjectName(QStringLiteral("PickPreviewSize"));
     size->setAlignment(Qt::AlignCenter);
     auto* column = new QVBoxLayout(preview);
     column->addWidget(picture);

@@ -75,7 +75,9 @@ T* Control(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
 }
 
-inline QString StatusText(QWidget* window) { return Control<QLabel>(window, "SBPanel0")->text(); }
+inline QString StatusText(QWidget* window) {
+    return Control<QLabel>(window, "StatusPanel")->text();
+}
 
 // Switches the page as the user does, by a click on its tab.
 inline void ClickTab(QWidget* window, int index) {

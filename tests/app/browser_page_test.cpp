@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(picture->toolTip().section(QLatin1Char('\n'), 0, 0),
                  QStringLiteral("проход 1, E2 с частотой"));
         QCOMPARE(picture->contextMenuPolicy(), Qt::CustomContextMenu);
-        auto* remove = window_->findChild<QAction*>(QStringLiteral("N2"));
+        auto* remove = window_->findChild<QAction*>(QStringLiteral("PictureRemove"));
         QVERIFY(remove);
         QCOMPARE(remove->text(), QStringLiteral("Убрать пикон у канала"));
         remove->trigger();
@@ -254,7 +254,7 @@ private slots:
         Click(window_.get(), "CB_AllPicon");
         Click(window_.get(), "Bnext");
         QCOMPARE(T().CurChanel, 1);
-        auto* automatic = window_->findChild<QAction*>(QStringLiteral("N3"));
+        auto* automatic = window_->findChild<QAction*>(QStringLiteral("PictureAutomatic"));
         QVERIFY(automatic);
         QCOMPARE(automatic->text(), QStringLiteral("Вернуть автоматический выбор"));
         automatic->trigger();

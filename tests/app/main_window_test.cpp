@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(tabs->geometry(), QRect(0, 0, 561, 326));
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->currentIndex(), 0);
-        const char* pages[] = {"TabSheet3", "TabSheet1", "TabSheet2", "TabSheet4"};
+        const char* pages[] = {"TabSheet3", "TabSheet1", "TabSheet2", "OverviewTab"};
         const QString titles[] = {QStringLiteral("Настройки программы"),
                                   QStringLiteral("Парсинг XML"), QStringLiteral("Пиконы"),
                                   QStringLiteral("Обзор")};
@@ -124,13 +124,15 @@ private slots:
         row("Panel12", "QLabel", "TabSheet3", {0, 72, 281, 25},
             "Приоритет поиска пиконов в директории");
         row("ComboBox1", "QComboBox", "TabSheet3", {288, 72, 241, 24}, "");
-        row("CB_KeepAspect", "QCheckBox", "TabSheet3", {288, 102, 241, 22}, "Сохранять пропорции");
-        row("Panel13", "QLabel", "TabSheet3", {0, 130, 281, 25}, "Фон прозрачных пиконов");
-        row("ComboBox3", "QComboBox", "TabSheet3", {288, 130, 241, 24}, "");
+        row("KeepAspectBox", "QCheckBox", "TabSheet3", {288, 102, 241, 22}, "Сохранять пропорции");
+        row("BackgroundCaption", "QLabel", "TabSheet3", {0, 130, 281, 25},
+            "Фон прозрачных пиконов");
+        row("BackgroundBox", "QComboBox", "TabSheet3", {288, 130, 241, 24}, "");
         row("Label3", "QLabel", "TabSheet3", {112, 184, 300, 40},
             "После установки настроек программы, переходим на вкладку \"Парсинг XML\"");
-        row("Panel14", "QLabel", "TabSheet3", {0, 248, 120, 25}, "Рабочая папка");
-        row("B_BaseDir", "QPushButton", "TabSheet3", {428, 248, 101, 25}, "Выбрать папку...");
+        row("WorkingFolderCaption", "QLabel", "TabSheet3", {0, 248, 120, 25}, "Рабочая папка");
+        row("ChooseFolderButton", "QPushButton", "TabSheet3", {428, 248, 101, 25},
+            "Выбрать папку...");
         // page 1
         row("Button1", "QPushButton", "Panel9", {2, 1, 75, 25}, "Парсинг",
             "Выполнить парсинг XML-файлов");
@@ -143,7 +145,7 @@ private slots:
         row("Button6", "QPushButton", "Panel9", {312, 1, 50, 25}, "3",
             "Каналы полные дубли самих себя");
         row("Button7", "QPushButton", "Panel9", {368, 1, 50, 25}, "4", "Каналы дубли");
-        row("Button9", "QPushButton", "Panel9", {424, 1, 50, 25}, "5",
+        row("HowChannelsGotPiconsButton", "QPushButton", "Panel9", {424, 1, 50, 25}, "5",
             "Как каналы получили пиконы");
         // page 2
         row("IPicon", "QLabel", "TabSheet2", {11, 10, 204, 126}, "");
@@ -200,8 +202,8 @@ private slots:
     void fonts_data() {
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
-        for (const char* name : {"Label1", "CB_Convert", "Panel12", "ComboBox1", "CB_KeepAspect",
-                                 "Panel13", "ComboBox3"})
+        for (const char* name : {"Label1", "CB_Convert", "Panel12", "ComboBox1", "KeepAspectBox",
+                                 "BackgroundCaption", "BackgroundBox"})
             QTest::newRow(name) << 13 << false;
         QTest::newRow("Label3") << 16 << false;
         QTest::newRow("Button8") << 11 << true;
@@ -229,9 +231,9 @@ private slots:
         QCOMPARE(sp2->maximum(), 3);
         QCOMPARE(sp2->value(), 0);
         QVERIFY(Control<QCheckBox>(w, "CB_Convert")->isChecked());
-        QVERIFY(!Control<QCheckBox>(w, "CB_KeepAspect")->isChecked());
-        QVERIFY(Control<QCheckBox>(w, "CB_KeepAspect")->isEnabled());
-        auto* background = Control<QComboBox>(w, "ComboBox3");
+        QVERIFY(!Control<QCheckBox>(w, "KeepAspectBox")->isChecked());
+        QVERIFY(Control<QCheckBox>(w, "KeepAspectBox")->isEnabled());
+        auto* background = Control<QComboBox>(w, "BackgroundBox");
         QVERIFY(!background->isEditable());
         QCOMPARE(background->count(), 3);
         QCOMPARE(background->itemText(0), QStringLiteral("белый, светлые — на чёрном"));
@@ -290,9 +292,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(od));
         od->selectFile(Path("plate.png"));
         emit od->currentChanged(Path("plate.png"));  // as a click on the file in the list does
-        auto* preview = Control<QLabel>(od, "ODPreviewPicture");
+        auto* preview = Control<QLabel>(od, "PickPreviewPicture");
         QTRY_VERIFY(!preview->pixmap().isNull());
-        QCOMPARE(Control<QLabel>(od, "ODPreviewSize")->text(), QStringLiteral("100 x 60"));
+        QCOMPARE(Control<QLabel>(od, "PickPreviewSize")->text(), QStringLiteral("100 x 60"));
         od->reject();
     }
 
@@ -466,8 +468,8 @@ private slots:
         Click(window_.get(), "Button1");
         // The parse runs on; everything that reads the tables waits for it.
         auto* tabs = Control<QTabWidget>(window_.get(), "PControl");
-        for (const char* name :
-             {"Button1", "Button3", "Button7", "Button9", "Button8", "Bnext", "Button2"})
+        for (const char* name : {"Button1", "Button3", "Button7", "HowChannelsGotPiconsButton",
+                                 "Button8", "Bnext", "Button2"})
             QVERIFY2(!Control(window_.get(), name)->isEnabled(), name);
         QVERIFY(!tabs->isTabEnabled(2));
         QTRY_VERIFY(Control(window_.get(), "Button1")->isEnabled());
@@ -523,8 +525,8 @@ private slots:
     void reportButtons() {
         auto* memo = Control<QPlainTextEdit>(window_.get(), "Memo1");
         ClickTab(window_.get(), 1);
-        for (const char* name :
-             {"Button3", "Button4", "Button5", "Button6", "Button7", "Button9"}) {
+        for (const char* name : {"Button3", "Button4", "Button5", "Button6", "Button7",
+                                 "HowChannelsGotPiconsButton"}) {
             QString message;
             AnswerMessageBox(&message);
             Click(window_.get(), name);
@@ -536,7 +538,7 @@ private slots:
         Click(window_.get(), "Button3");
         Click(window_.get(), "Button6");
         Click(window_.get(), "Button3");
-        Click(window_.get(), "Button9");
+        Click(window_.get(), "HowChannelsGotPiconsButton");
         QStringList expected;
         for (uint8_t report : {0, 3, 0, 5})
             for (const std::string& line : ShowReport(window_->Tables(), report))
@@ -584,8 +586,8 @@ private slots:
         QVERIFY(square.save(Path("E2_Picon/light.jpg"), "PNG"));  // PNG data named .jpg
         GiveOnePicon(7, Path("E2_Picon/light.jpg"));
         auto* resize = Control<QCheckBox>(window_.get(), "CB_Convert");
-        auto* keepAspect = Control<QCheckBox>(window_.get(), "CB_KeepAspect");
-        auto* background = Control<QComboBox>(window_.get(), "ComboBox3");
+        auto* keepAspect = Control<QCheckBox>(window_.get(), "KeepAspectBox");
+        auto* background = Control<QComboBox>(window_.get(), "BackgroundBox");
         const struct {
             bool resize, keepAspect;
             int background;

@@ -27,7 +27,7 @@ class OverviewPageTest : public QObject, WindowFixture {
 
 private:
     ParseTables& T() { return window_->Tables(); }
-    QListView* View() { return Control<QListView>(window_.get(), "LV_Overview"); }
+    QListView* View() { return Control<QListView>(window_.get(), "OverviewGridView"); }
     QAbstractItemModel* Model() { return View()->model(); }
     ThumbnailLoader* Loader() { return window_->findChild<ThumbnailLoader*>(); }
 
@@ -66,7 +66,7 @@ private:
 
     // The menu of the cell of `channel`, opened as by the right button.
     QMenu* CellMenu(int channel) {
-        auto* menu = View()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        auto* menu = View()->findChild<QMenu*>(QStringLiteral("OverviewMenu"));
         if (!menu) return nullptr;
         emit View()->customContextMenuRequested(View()->visualRect(CellOf(channel)).center());
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return nullptr;
@@ -160,13 +160,13 @@ private slots:
         QFETCH(QList<int>, channels);
         fill();
         ShowPage();
-        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        auto* box = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         QCOMPARE(box->count(), 6);
         QCOMPARE(box->itemText(1), QStringLiteral("Без пикона"));
         QCOMPARE(box->itemText(5), QStringLiteral("С предложением"));
         box->setCurrentIndex(filter);
         // Typed key by key, the grid narrowing at each.
-        auto* edit = Control<QLineEdit>(window_.get(), "EfOverview");
+        auto* edit = Control<QLineEdit>(window_.get(), "OverviewSearchEdit");
         edit->setFocus();
         for (const QChar c : search) {  // keyClicks takes Latin-1 only
             QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_unknown, QString(c), {});
@@ -199,7 +199,7 @@ private slots:
     void pickFromTheGrid() {
         fill();
         ShowPage();
-        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(1);
+        Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(1);
         QCOMPARE(Cells(), QList<int>({1, 3}));
         QMenu* menu = CellMenu(3);
         QVERIFY(menu);
@@ -214,9 +214,9 @@ private slots:
         QFile choices(Path("picon-choices.txt"));  // saved at once, as from the browser
         QVERIFY(choices.open(QIODevice::ReadOnly));
         QVERIFY(choices.readAll().contains("blue.jpg"));
-        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(4);  // by hand
+        Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(4);  // by hand
         QCOMPARE(Cells(), QList<int>({3}));
-        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
+        Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(0);
         QTRY_VERIFY(Loader()->Find(Path("blue.jpg")));
         QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
     }
@@ -229,7 +229,7 @@ private slots:
         T().ChanelList[3].Suggestions = {{Path("blue.jpg").toStdString(), 0.9},
                                          {Path("green.png").toStdString(), 0.4}};
         ShowPage();
-        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        auto* box = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         box->setCurrentIndex(5);
         QCOMPARE(Cells(), QList<int>({3}));
         QCOMPARE(CellOf(3).data(OverviewModel::SuggestionRole).toString(), Path("blue.jpg"));
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(StatusText(window_.get()),
                  QStringLiteral("Найдено пиконов: 2 из 5, каналов без пикона 3. Номер канала 1"));
         QVERIFY(QFileInfo::exists(Path("picon-choices.txt")));
-        auto* box = Control<QComboBox>(window_.get(), "ComboBox2");
+        auto* box = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         box->setCurrentIndex(1);
         QCOMPARE(Cells(), QList<int>({0, 1, 3}));
         box->setCurrentIndex(4);
@@ -342,8 +342,8 @@ private slots:
         QVERIFY(isBlack(PlatePixel(1, 2, 2)));  // light logo: on black
         QVERIFY(isBlue(PlatePixel(3, 2, 2)));   // stretched to the edge
 
-        Control<QCheckBox>(window_.get(), "CB_KeepAspect")->setChecked(true);
-        Control<QComboBox>(window_.get(), "ComboBox3")->setCurrentIndex(1);  // white
+        Control<QCheckBox>(window_.get(), "KeepAspectBox")->setChecked(true);
+        Control<QComboBox>(window_.get(), "BackgroundBox")->setCurrentIndex(1);  // white
         ClickTab(window_.get(), 0);
         ShowPage();
         QVERIFY(shown());
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(isWhite(PlatePixel(3, 2, 2)));  // a margin of the fitted square
         QVERIFY(isBlue(PlateCentre(3)));
 
-        Control<QComboBox>(window_.get(), "ComboBox3")->setCurrentIndex(2);  // black
+        Control<QComboBox>(window_.get(), "BackgroundBox")->setCurrentIndex(2);  // black
         ClickTab(window_.get(), 0);
         ShowPage();
         QVERIFY(shown());

@@ -66,7 +66,7 @@ class OverviewWindowTest : public QObject, WindowFixture {
 
 private:
     ParseTables& T() { return window_->Tables(); }
-    QListView* PageGrid() { return Control<QListView>(window_.get(), "LV_Overview"); }
+    QListView* PageGrid() { return Control<QListView>(window_.get(), "OverviewGridView"); }
     QWidget* OwnWindow() { return Control(window_.get(), "OverviewWindow"); }
     QListView* WindowGrid() { return Control<QListView>(window_.get(), "OverviewWindowGrid"); }
 
@@ -139,9 +139,9 @@ private slots:
         QCOMPARE(WindowGrid()->model(), PageGrid()->model());
         QCOMPARE(CellsOf(WindowGrid()), QList<int>({0, 1, 2, 3, 4}));
 
-        auto* pageFilter = Control<QComboBox>(window_.get(), "ComboBox2");
+        auto* pageFilter = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         auto* ownFilter = Control<QComboBox>(window_.get(), "OverviewWindowFilter");
-        auto* pageSearch = Control<QLineEdit>(window_.get(), "EfOverview");
+        auto* pageSearch = Control<QLineEdit>(window_.get(), "OverviewSearchEdit");
         auto* ownSearch = Control<QLineEdit>(window_.get(), "OverviewWindowSearch");
         QCOMPARE(ownFilter->count(), pageFilter->count());
         QCOMPARE(ownSearch->placeholderText(), pageSearch->placeholderText());
@@ -173,7 +173,7 @@ private slots:
         OpenOwnWindow();
         Control<QComboBox>(window_.get(), "OverviewWindowFilter")->setCurrentIndex(1);
         QCOMPARE(CellsOf(WindowGrid()), QList<int>({1, 3}));
-        auto* menu = WindowGrid()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        auto* menu = WindowGrid()->findChild<QMenu*>(QStringLiteral("OverviewMenu"));
         QVERIFY(menu);
         emit WindowGrid()->customContextMenuRequested(
             WindowGrid()->visualRect(CellOf(WindowGrid(), 1)).center());
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(Control<QLabel>(window_.get(), "OverviewCount")->text(),
                  QStringLiteral("Показано 1 из 5"));
 
-        Control<QComboBox>(window_.get(), "ComboBox2")->setCurrentIndex(0);
-        auto* pageMenu = PageGrid()->findChild<QMenu*>(QStringLiteral("PM_Overview"));
+        Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(0);
+        auto* pageMenu = PageGrid()->findChild<QMenu*>(QStringLiteral("OverviewMenu"));
         emit PageGrid()->customContextMenuRequested(
             PageGrid()->visualRect(CellOf(PageGrid(), 0)).center());
         QTRY_VERIFY(pageMenu->isVisible());

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
             overview->setGeometry(overview->screen()->availableGeometry());
         }
         if (page == 3 && argc > 4)
-            window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))
+            window.findChild<QComboBox*>(QStringLiteral("OverviewFilterBox"))
                 ->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
     }
     QTimer::singleShot(QString::fromLocal8Bit(argv[2]).toInt() * 1000, &app, &QApplication::quit);

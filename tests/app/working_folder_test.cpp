@@ -80,7 +80,7 @@ private slots:
 
     // The row shows the working folder the window started in, whole, and cannot be typed in.
     void folderRow() {
-        auto* edit = Control<QLineEdit>(window_.get(), "E_BaseDir");
+        auto* edit = Control<QLineEdit>(window_.get(), "WorkingFolderEdit");
         QVERIFY(edit);
         QCOMPARE(edit->parentWidget()->objectName(), QStringLiteral("TabSheet3"));
         QCOMPARE(edit->geometry(), QRect(126, 248, 296, 25));
@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(BaseDir(*window_), folder);
         QCOMPARE(edit->text(), folder);
         QCOMPARE(edit->toolTip(), folder);
-        QVERIFY(Control<QPushButton>(window_.get(), "B_BaseDir")->isEnabled());
+        QVERIFY(Control<QPushButton>(window_.get(), "ChooseFolderButton")->isEnabled());
         // The dialog speaks the window's language.
         QCOMPARE(QApplication::translate("QFileDialog", "&Choose"), QStringLiteral("&Выбрать"));
     }
@@ -109,7 +109,7 @@ private slots:
         const QString small = Fixture("small");
         QString opened;
         AnswerFolderDialog(small, &opened);
-        Click(window_.get(), "B_BaseDir");
+        Click(window_.get(), "ChooseFolderButton");
         QCOMPARE(opened, QDir(dir_->path()).canonicalPath());  // it opens on the folder in use
 
         const QString folder = AsBaseDir(small);
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(Control<QPlainTextEdit>(window_.get(), "Memo1")->toPlainText().isEmpty());
         QVERIFY(Control<QLabel>(window_.get(), "P_Chanel")->text().isEmpty());
         QCOMPARE(StatusText(window_.get()), QStringLiteral("Рабочая папка: ") + folder);
-        QCOMPARE(Control<QLineEdit>(window_.get(), "E_BaseDir")->text(), folder);
+        QCOMPARE(Control<QLineEdit>(window_.get(), "WorkingFolderEdit")->text(), folder);
         QCOMPARE(QDir(Control<QFileDialog>(window_.get(), "OD")->directory()).canonicalPath(),
                  small);
         QCOMPARE(QFile::decodeName(RememberedFolder().c_str()), folder);
@@ -143,7 +143,7 @@ private slots:
         const QString before = BaseDir(*window_);
         QString opened;
         AnswerFolderDialog(QString(), &opened);
-        Click(window_.get(), "B_BaseDir");
+        Click(window_.get(), "ChooseFolderButton");
         QCOMPARE(opened, QDir(dir_->path()).canonicalPath());
         QCOMPARE(BaseDir(*window_), before);
         QCOMPARE(window_->Tables().ChanelList.size(), size_t{1});
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(err.str(), std::string());
         TfPiconConverter window;
         QCOMPARE(BaseDir(window), AsBaseDir(start));
-        QCOMPARE(Control<QLineEdit>(&window, "E_BaseDir")->text(), AsBaseDir(start));
+        QCOMPARE(Control<QLineEdit>(&window, "WorkingFolderEdit")->text(), AsBaseDir(start));
     }
 
     // A command line the window cannot start with ends with status 2 and says why: on stderr,
