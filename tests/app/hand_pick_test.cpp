@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "tests/app/app_test_support.h"
+#include "tests/support/tables.h"
 
 namespace picon::test {
 
@@ -47,15 +48,10 @@ private slots:
         SavePicture(Path("picked.jpeg"), {50, 30}, Qt::blue);
         SavePicture(Path("picked.bmp"), {50, 30}, Qt::red);
         WriteFile(Path("broken.jpg"), "\xff\xd8\xff not a picture");
-        Ttp tp;
-        tp.SatKey = 1;
-        T().TpList = {tp};
+        T().TpList = {test::Transponder(1)};
         for (const char* name : {"Первый", "  Россия 1 ", "Спорт"}) {
-            TChanel c;
-            c.SatKey = 1;
-            c.Name = name;
-            c.Sid = static_cast<int32_t>(T().ChanelList.size() + 1);  // a file of its own
-            T().ChanelList.push_back(c);
+            const auto sid = static_cast<int32_t>(T().ChanelList.size() + 1);  // a file of its own
+            T().ChanelList.push_back(test::ChannelOn(T().TpList[0], sid, {}, name));
         }
         T().ChanelCount = 3;
         T().Parsed = true;

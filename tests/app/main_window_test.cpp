@@ -29,6 +29,7 @@
 #include "commands/reports.h"
 #include "export/spark_export.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/tables.h"
 
 namespace picon::test {
 
@@ -38,20 +39,8 @@ class MainWindowTest : public QObject, WindowFixture {
     // One channel on Astra 19.2E, 12073 V, with the picon file at `path`, as a parse leaves it.
     void GiveOnePicon(int32_t sid, const QString& path) {
         ParseTables& t = window_->Tables();
-        Ttp tp;
-        tp.TpKey = 10;
-        tp.SatKey = 1;
-        tp.Longitude = 192;
-        tp.Frequency = 12073;
-        tp.Polarization = 'V';
-        t.TpList = {tp};
-        TChanel c;
-        c.SatKey = 1;
-        c.TpKey = 10;
-        c.Sid = sid;
-        c.HasPicon = true;
-        c.PiconFile = path.toStdString();
-        t.ChanelList = {c};
+        t.TpList = {test::Transponder(10)};
+        t.ChanelList = {test::ChannelOn(t.TpList[0], sid, path.toStdString())};
     }
 
 private slots:
