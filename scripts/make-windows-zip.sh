@@ -3,9 +3,9 @@
 # Windows machine with nothing installed, into dist/picon-converter-<version>-windows-x86_64.zip:
 # the window's program (which also runs the batch command), the console program for scripts,
 # the Qt DLLs and plugins it loads, Qt's Russian translations, the MinGW runtime DLLs, the
-# window's faces (DejaVu) with their licence and a read-me in Russian. The zip has no folder
-# of its own around them: unpacked into a working folder, the program is right beside
-# from_Korvex, as the read-me says. The same files go into the installer,
+# window's faces (DejaVu) with their licence, the libraries' licences and a read-me in Russian.
+# The zip has no folder of its own around them: unpacked into a working folder, the program is
+# right beside from_Korvex, as the read-me says. The same files go into the installer,
 # dist/picon-converter-<version>-setup.exe (data/windows/picon-converter.nsi, Debian's NSIS).
 # The libraries come from scripts/build-windows-deps.sh (built once, cached).
 # JOBS bounds the parallel compilers (default 6).
@@ -72,6 +72,36 @@ install -m 644 /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf \
   /usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf "$stage/fonts/"
 crlf /usr/share/doc/fonts-dejavu-extra/copyright >"$stage/fonts/LICENSE-DejaVu.txt"
 crlf "$root/LICENSE" >"$stage/LICENSE.txt"
+
+# The libraries inside the programs and beside them come with their licences: Debian's
+# copyright file of each source package they were built from (the versions are those of the
+# cache), and the full texts of the licences those files name (Qt is LGPL-3).
+mkdir -p "$stage/licenses"
+license_of() {  # license_of NAME SOURCE-PACKAGE
+  local dir dsc
+  dir=$(ls -d "$cache/src/$2"-[0-9]*/ 2>/dev/null | head -n 1)
+  dsc=$(ls "$cache/src/$2"_*.dsc 2>/dev/null | head -n 1)
+  [[ -n "$dir" && -f "$dir/debian/copyright" && -n "$dsc" ]] ||
+    { echo "no copyright file for $1 ($2) in $cache/src" >&2; exit 1; }
+  {
+    printf "Built from Debian's source package %s, version %s.\n\n" "$2" \
+      "$(sed -n 's/^Version: //p' "$dsc" | head -n 1)"
+    cat "$dir/debian/copyright"
+  } >"$work_licenses/$1.txt"
+}
+work_licenses=$(mktemp -d)
+license_of Qt qt6-base
+license_of ICU icu
+license_of libpng libpng1.6
+license_of libjpeg-turbo libjpeg-turbo
+license_of libdeflate libdeflate
+license_of zlib zlib
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$work_licenses/GCC-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$work_licenses/mingw-w64.txt"
+cp /usr/share/common-licenses/LGPL-3 "$work_licenses/LGPL-3.txt"
+cp /usr/share/common-licenses/GPL-3 "$work_licenses/GPL-3.txt"
+for file in "$work_licenses"/*.txt; do crlf "$file" >"$stage/licenses/$(basename "$file")"; done
+rm -rf "$work_licenses"
 
 # The read-me: UTF-8 with a byte order mark and CRLF line ends, as Notepad reads it everywhere.
 {
