@@ -128,6 +128,21 @@ protected:
     QString Path(const QString& relative) const { return dir_->filePath(relative); }
     QString Path(const char* relative) const { return Path(QString::fromUtf8(relative)); }
 
+    // The receiver's lists and the two key-named picon folders of a stored working folder
+    // (under the test fixtures), copied into this one.
+    void CopyWorkingFolder(const char* fixtureFolder) {
+        const QString fixture =
+            QString::fromUtf8(PICON_FIXTURES "/") + QString::fromUtf8(fixtureFolder);
+        for (const QString& folder : {QStringLiteral("from_Korvex"), QStringLiteral("E2_Picon"),
+                                      QStringLiteral("Spark_Picon")}) {
+            QVERIFY(QDir().mkpath(Path(folder)));
+            for (const QString& file :
+                 QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
+                QVERIFY(QFile::copy(fixture + QLatin1Char('/') + folder + QLatin1Char('/') + file,
+                                    Path(folder + QLatin1Char('/') + file)));
+        }
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<TfPiconConverter> window_;
 };

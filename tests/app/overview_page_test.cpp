@@ -115,15 +115,8 @@ private slots:
     // A real parse of a small working folder: one cell per channel, in table order, and a
     // second parse rebuilds the grid.
     void rowsAreTheChannelList() {
-        const QString fixture = QString::fromUtf8(PICON_FIXTURES "/cli/small");
-        for (const QString& folder : {QStringLiteral("from_Korvex"), QStringLiteral("E2_Picon"),
-                                      QStringLiteral("Spark_Picon")}) {
-            QDir().mkpath(Path(folder.toUtf8().constData()));
-            for (const QString& file :
-                 QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
-                QVERIFY(QFile::copy(fixture + QLatin1Char('/') + folder + QLatin1Char('/') + file,
-                                    dir_->filePath(folder + QLatin1Char('/') + file)));
-        }
+        CopyWorkingFolder("cli/small");
+        if (QTest::currentTestFailed()) return;
         for (int parse = 0; parse < 2; ++parse) {
             ClickTab(window_.get(), 1);
             Click(window_.get(), "Button1");

@@ -246,15 +246,8 @@ private slots:
         OpenOwnWindow();
         T().ChanelList.clear();
         T().Parsed = false;
-        const QString fixture = QString::fromUtf8(PICON_FIXTURES "/cli/small");
-        for (const QString& folder : {QStringLiteral("from_Korvex"), QStringLiteral("E2_Picon"),
-                                      QStringLiteral("Spark_Picon")}) {
-            QDir().mkpath(Path(folder.toUtf8().constData()));
-            for (const QString& file :
-                 QDir(fixture + QLatin1Char('/') + folder).entryList(QDir::Files))
-                QVERIFY(QFile::copy(fixture + QLatin1Char('/') + folder + QLatin1Char('/') + file,
-                                    dir_->filePath(folder + QLatin1Char('/') + file)));
-        }
+        CopyWorkingFolder("cli/small");
+        if (QTest::currentTestFailed()) return;
         ClickTab(window_.get(), 1);
         Click(window_.get(), "Button1");
         // The worker's end comes through the event loop, so the window is still held here.
