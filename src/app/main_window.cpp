@@ -535,22 +535,14 @@ void TfPiconConverter::ShowHandChoice(int32_t k) {
     }
 }
 
-void TfPiconConverter::RemovePicon() {
-    const int32_t k = tables_.CurChanel;
-    bool done = false;
-    const std::string error = RemovePiconByHand(tables_, &done);
-    if (!done) {
-        Message(kNoChannelMessage);
-        return;
-    }
-    ShowHandChoice(k);
-    if (!error.empty()) ErrorBox(Q(error));
-}
+void TfPiconConverter::RemovePicon() { DecideByHand(RemovePiconByHand); }
 
-void TfPiconConverter::ReturnAutomatic() {
+void TfPiconConverter::ReturnAutomatic() { DecideByHand(ReturnAutomaticPicon); }
+
+void TfPiconConverter::DecideByHand(std::string (*decide)(ParseTables&, bool*)) {
     const int32_t k = tables_.CurChanel;
     bool done = false;
-    const std::string error = ReturnAutomaticPicon(tables_, &done);
+    const std::string error = decide(tables_, &done);
     if (!done) {
         Message(kNoChannelMessage);
         return;

@@ -77,6 +77,8 @@ private:
     void DropPicon(int32_t channel, const QString& path);
     void RemovePicon();
     void ReturnAutomatic();
+    // A removal or an undo of the current channel's hand decision, shown and its error said.
+    void DecideByHand(std::string (*decide)(ParseTables&, bool*));
     // The picon page, the status line and the overview after a hand decision on channel k.
     void ShowHandChoice(int32_t k);
     void ExportPicons();

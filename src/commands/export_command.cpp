@@ -1,6 +1,7 @@
 #include "commands/export_command.h"
 
 #include <new>
+#include <string_view>
 
 #include "base/utf8.h"
 
@@ -25,6 +26,29 @@ ExportCommandResult RunExportCommand(const ParseTables& tables, const ExportOpti
     }
 }
 
+namespace {
+
+// A heading and how many it concerns, then one line per file or channel; nothing when none.
+template <typename Items, typename Line>
+void AppendList(std::string& text, std::string_view heading, const Items& items, Line line) {
+    if (items.empty()) return;
+    text += '\n';
+    text += heading;
+    text += std::to_string(items.size()) + ".";
+    for (const auto& item : items) {
+        text += '\n';
+        text += line(item);
+    }
+}
+
+std::string PathAndReason(const ExportFailure& failure) {
+    return failure.path + ": " + failure.reason;
+}
+std::string PathOnly(const ExportFailure& failure) { return failure.path; }
+std::string Itself(const std::string& text) { return text; }
+
+}  // namespace
+
 std::string ExportSummary(const ExportResult& result) {
     std::string text;
     if (result.folderFailed) {
@@ -42,28 +66,12 @@ std::string ExportSummary(const ExportResult& result) {
     }
     text += "\nЗаписано файлов: " + std::to_string(result.written) + " из " +
             std::to_string(result.total) + ".";
-    if (!result.failures.empty()) {
-        text +=
-            "\nНе удалось конвертировать пиконов: " + std::to_string(result.failures.size()) + ".";
-        for (const ExportFailure& failure : result.failures) {
-            text += "\n" + failure.path + ": " + failure.reason;
-        }
-    }
-    if (!result.unsupported.empty()) {
-        text += "\nНе экспортированы пиконы не в формате PNG или JPEG: " +
-                std::to_string(result.unsupported.size()) + ".";
-        for (const ExportFailure& picon : result.unsupported) text += "\n" + picon.path;
-    }
-    if (!result.lightOnBlack.empty()) {
-        text += "\nСветлые пиконы записаны на чёрном фоне: " +
-                std::to_string(result.lightOnBlack.size()) + ".";
-        for (const std::string& path : result.lightOnBlack) text += "\n" + path;
-    }
-    if (!result.withoutTransponder.empty()) {
-        text += "\nНе экспортированы каналы, транспондера которых нет в \"sat.xml\": " +
-                std::to_string(result.withoutTransponder.size()) + ".";
-        for (const std::string& name : result.withoutTransponder) text += "\n" + name;
-    }
+    AppendList(text, "Не удалось конвертировать пиконов: ", result.failures, PathAndReason);
+    AppendList(text, "Не экспортированы пиконы не в формате PNG или JPEG: ", result.unsupported,
+               PathOnly);
+    AppendList(text, "Светлые пиконы записаны на чёрном фоне: ", result.lightOnBlack, Itself);
+    AppendList(text, "Не экспортированы каналы, транспондера которых нет в \"sat.xml\": ",
+               result.withoutTransponder, Itself);
     // Said only when they explain something the user did or must look at: channels that
     // share one file are as old as the export, and a folder without them says nothing new.
     if (!result.conflicts.empty() || result.sharedHand) {
@@ -80,23 +88,12 @@ std::string ExportSummary(const ExportResult& result) {
             }
         }
     }
-    if (!result.removed.empty()) {
-        text += "\nУдалены файлы прошлых экспортов, для которых больше нет пикона: " +
-                std::to_string(result.removed.size()) + ".";
-        for (const std::string& name : result.removed) text += "\n" + name;
-    }
-    if (!result.notRemoved.empty()) {
-        text += "\nНе удалось удалить файлы прошлых экспортов: " +
-                std::to_string(result.notRemoved.size()) + ".";
-        for (const ExportFailure& file : result.notRemoved) {
-            text += "\n" + file.path + ": " + file.reason;
-        }
-    }
-    if (!result.foreign.empty()) {
-        text += "\nОставлены файлы, записанные не этой программой: " +
-                std::to_string(result.foreign.size()) + ".";
-        for (const std::string& name : result.foreign) text += "\n" + name;
-    }
+    AppendList(text,
+               "Удалены файлы прошлых экспортов, для которых больше нет пикона: ", result.removed,
+               Itself);
+    AppendList(text, "Не удалось удалить файлы прошлых экспортов: ", result.notRemoved,
+               PathAndReason);
+    AppendList(text, "Оставлены файлы, записанные не этой программой: ", result.foreign, Itself);
     if (!result.recordFailure.empty()) {
         text +=
             "\nНе удалось сохранить список записанных файлов, следующий экспорт не удалит "

@@ -15,23 +15,7 @@
 
 namespace picon::test {
 
-namespace {
-
-// Drags the files onto `target` and drops them there, as a file manager does. Returns
-// whether the drop was taken.
-bool DropFiles(QWidget* target, const QList<QUrl>& urls) {
-    const QPoint pos = target->rect().center();
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class HandPickTest : public QObject, WindowFixture {
     Q_OBJECT
@@ -104,13 +88,17 @@ private slots:
     // the dialog's path: the picture, the count line, the choices file. Other files, several
     // files and pictures that cannot be read are refused as the dialog's pick refuses them.
     void dropOntoThePicture() {
-        QVERIFY(!DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.bmp"))}));
-        QVERIFY(!DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.png")),
-                                       QUrl::fromLocalFile(Path("picked.jpeg"))}));
-        QVERIFY(!DropFiles(Picture(), {QUrl(QStringLiteral("https://example.org/a.png"))}));
+        QVERIFY(!DropFiles(Picture(), Picture()->rect().center(),
+                           {QUrl::fromLocalFile(Path("picked.bmp"))}));
+        QVERIFY(!DropFiles(
+            Picture(), Picture()->rect().center(),
+            {QUrl::fromLocalFile(Path("picked.png")), QUrl::fromLocalFile(Path("picked.jpeg"))}));
+        QVERIFY(!DropFiles(Picture(), Picture()->rect().center(),
+                           {QUrl(QStringLiteral("https://example.org/a.png"))}));
         QVERIFY(!T().ChanelList[0].HasPicon);
 
-        QVERIFY(DropFiles(Picture(), {QUrl::fromLocalFile(Path("picked.jpeg"))}));
+        QVERIFY(DropFiles(Picture(), Picture()->rect().center(),
+                          {QUrl::fromLocalFile(Path("picked.jpeg"))}));
         QTRY_VERIFY(T().ChanelList[0].HasPicon);
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
         QCOMPARE(T().ChanelList[0].How.Rule, PiconRule::Hand);
@@ -125,7 +113,8 @@ private slots:
 
         QString message;
         AnswerMessageBox(&message);
-        QVERIFY(DropFiles(Picture(), {QUrl::fromLocalFile(Path("broken.jpg"))}));
+        QVERIFY(DropFiles(Picture(), Picture()->rect().center(),
+                          {QUrl::fromLocalFile(Path("broken.jpg"))}));
         QTRY_VERIFY(!message.isEmpty());
         QVERIFY2(message.contains(Path("broken.jpg")), qPrintable(message));
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));

@@ -43,22 +43,6 @@ QModelIndex CellOf(QListView* view, int channel) {
     return {};
 }
 
-// Drags the files onto `target` at `pos` and drops them there, as a file manager does.
-// Returns whether the drop was taken.
-bool DropFiles(QWidget* target, QPoint pos, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) return false;
-    QDragMoveEvent move(pos, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(QPointF(pos), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
 }  // namespace
 
 class OverviewWindowTest : public QObject, WindowFixture {
