@@ -49,6 +49,7 @@ struct PiconHow {
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
     bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
     bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
+    bool WithoutNumber = false;          // with PiconRule::Name: the name without its leading "02 "
 };
 
 // A picon of SNP_Picon/ whose name is close to a channel's that has none: offered to the user
