@@ -30,8 +30,10 @@ std::string MissingListsText(const std::string& baseDir, std::string* paths) {
         std::error_code ec;
         if (fs::is_regular_file(PathFromText(path), ec)) continue;
         if (!missing.empty()) missing += " и ";
-        // Named as the user finds it below the folder the row shows.
-        missing += std::string(kExportsFolder) + "/" + std::string(list);
+        // Named as the user finds it below the folder the row shows, with the platform's
+        // separator, as the row shows the folder.
+        missing += std::string(kExportsFolder) + static_cast<char>(fs::path::preferred_separator) +
+                   std::string(list);
         if (paths) {
             if (!paths->empty()) *paths += '\n';
             *paths += path;
