@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "base/file_reason.h"
 #include "base/utf8.h"
 #include "fileio/folder_listing.h"
 #include "fileio/folder_lock.h"
@@ -144,38 +145,6 @@ std::string Quoted(std::string_view text) {
     size_t end = kLongest;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return std::string(text.substr(0, end)) + "…";
-}
-
-// Why the file could not be read or written, in the user's words.
-std::string Reason(const std::error_code& error) {
-    if (error.category() == std::generic_category()) {
-        switch (error.value()) {
-            case ENOENT:
-                return "нет такого файла или папки";
-            case EACCES:
-            case EPERM:
-                return "нет доступа";
-            case EISDIR:
-                return "это папка, а не файл";
-            case EINVAL:
-                return "это не обычный файл";
-            case ENOTDIR:
-                return "в пути файл вместо папки";
-            case ENOSPC:
-                return "нет места на диске";
-            case EFBIG:
-                return "файл слишком велик";
-            case EROFS:
-                return "диск только для чтения";
-            case ENAMETOOLONG:
-                return "слишком длинное имя";
-            case EIO:
-                return "ошибка ввода-вывода";
-            default:
-                break;
-        }
-    }
-    return error.message();
 }
 
 // A damaged line is quoted as it stands, and the window and the batch command print these
@@ -335,7 +304,7 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     std::optional<std::vector<std::string>> lines;
     if (const std::error_code error = ReadChoices(file, lines)) {
         tables.SkippedChoices.push_back(
-            DecodeUtf8("Выбор пиконов вручную не применён: " + file + ": " + Reason(error)));
+            DecodeUtf8("Выбор пиконов вручную не применён: " + file + ": " + FileReason(error)));
         return tables.SkippedChoices;
     }
     if (!lines) return {};
@@ -378,8 +347,10 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
             const fs::path path = (base / PathFromText(*choice.Picon)).lexically_normal();
             std::error_code error;
             if (!fs::is_regular_file(path, error)) {
-                tables.SkippedChoices.push_back(LineMessage(
-                    file, numbers[n], "пикон \"" + Quoted(*choice.Picon) + "\" не найден"));
+                tables.SkippedChoices.push_back(
+                    LineMessage(file, numbers[n],
+                                "канал \"" + Quoted(choice.Name) + "\": пикон \"" +
+                                    Quoted(*choice.Picon) + "\" не найден"));
                 continue;
             }
             picon = PathText(path);
@@ -457,11 +428,11 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
 
     // Two windows saving at once: the second reads what the first wrote.
     const FolderLock lock(PathText(PathFromText(tables.BaseDir)));
-    if (lock.error()) throw PiconError(notSaved + Reason(lock.error()));
+    if (lock.error()) throw PiconError(notSaved + FileReason(lock.error()));
     RemoveLeftoverTemporaries(tables.BaseDir);
     std::optional<std::vector<std::string>> old;
     if (const std::error_code error = ReadChoices(file, old)) {
-        throw PiconError(notSaved + "файл не прочитан: " + Reason(error));
+        throw PiconError(notSaved + "файл не прочитан: " + FileReason(error));
     }
     const std::vector<std::string> lines = old ? std::move(*old) : SplitLines(kHeader);
 
@@ -503,7 +474,7 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
     if (!placed) text += freshText;
     const std::error_code error = TryWriteFileReplacing(
         file, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, WriteMode::Durable);
-    if (error) throw PiconError(notSaved + Reason(error));
+    if (error) throw PiconError(notSaved + FileReason(error));
 }
 
 }  // namespace
