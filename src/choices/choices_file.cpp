@@ -5,7 +5,6 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
-#include <unordered_map>
 
 #include "base/file_reason.h"
 #include "base/utf8.h"
@@ -13,7 +12,7 @@
 #include "fileio/folder_lock.h"
 #include "fileio/path_text.h"
 #include "fileio/whole_file.h"
-#include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -225,17 +224,6 @@ std::vector<std::optional<ChoiceKeys>> AllChannelKeys(const ParseTables& tables)
     return keys;
 }
 
-// The file name every channel's picon gets on the receiver; empty without a transponder.
-std::vector<std::string> SparkNames(const ParseTables& tables) {
-    std::vector<std::string> names(tables.ChanelList.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        const TChanel& c = tables.ChanelList[i];
-        const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);
-        if (tp >= 0) names[i] = BuildSparkPiconName(c, tables.TpList[static_cast<size_t>(tp)]);
-    }
-    return names;
-}
-
 }  // namespace
 
 std::string ChoicesFilePath(const std::string& baseDir) {
@@ -327,9 +315,15 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
     const std::vector<Resolution> resolutions =
         ResolveChoices(tables, AllChannelKeys(tables), pointers);
 
-    // The channels the file decides.
-    std::vector<char> decided(tables.ChanelList.size(), 0);
-    bool anyDecided = false;
+    // Each receiver file takes the decision of the latest line that applies to one of its
+    // channels (the window writes one line per channel, all alike; lines that disagree come from
+    // edits and renumbering), and all of its channels show it, as the receiver will.
+    TReceiverFileIndex& index = ReceiverFilesOf(tables);
+    const std::vector<TReceiverFile>& files = index.Files;
+    std::vector<int32_t> latest(files.size(), -1);  // per receiver file: the winning choice
+    std::vector<char> disagree(files.size(), 0);
+    std::vector<char> named(tables.ChanelList.size(), 0);
+    std::vector<std::optional<std::string>> decisions(choices.size());  // picon path, none: away
     for (size_t n = 0; n < choices.size(); ++n) {
         const Choice& choice = choices[n];
         const Resolution& resolution = resolutions[n];
@@ -342,7 +336,6 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
                                           : "\" не найден")));
             continue;
         }
-        std::string picon;
         if (choice.Picon) {
             const fs::path path = (base / PathFromText(*choice.Picon)).lexically_normal();
             std::error_code error;
@@ -353,40 +346,27 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
                                     Quoted(*choice.Picon) + "\" не найден"));
                 continue;
             }
-            picon = PathText(path);
+            decisions[n] = PathText(path);
         }
         for (size_t i : resolution.channels) {
-            TChanel& c = tables.ChanelList[i];
-            if (choice.Picon) {
-                GivePicon(c, picon, {PiconRule::Hand});
-            } else {
-                TakePiconAway(c);
-            }
-            decided[i] = 1;
-            anyDecided = true;
+            named[i] = 1;
+            const int32_t f = index.FileOf[i];
+            if (f < 0) continue;  // no transponder: the choice's keys cannot name it
+            int32_t& winner = latest[static_cast<size_t>(f)];
+            if (winner >= 0 && decisions[static_cast<size_t>(winner)] != decisions[n])
+                disagree[static_cast<size_t>(f)] = 1;
+            winner = static_cast<int32_t>(n);  // choices are in line order
         }
     }
-    if (!anyDecided) return tables.SkippedChoices;
-
-    // Channels that share one file on the receiver share a decision too: one the file does
-    // not decide takes the decision of the last one in table order it does decide (the one the
-    // export would write), so that the window shows what the receiver gets. (Channels the file
-    // decides differently stay so; the export names it.)
-    const std::vector<std::string> names = SparkNames(tables);
-    std::unordered_map<std::string, size_t> decision;  // Spark name -> the deciding channel
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (decided[i] && !names[i].empty()) decision[names[i]] = i;
-    }
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (decided[i] || names[i].empty()) continue;
-        const auto it = decision.find(names[i]);
-        if (it == decision.end()) continue;
-        const TChanel& from = tables.ChanelList[it->second];
-        TChanel& c = tables.ChanelList[i];
-        if (from.HasPicon) {
-            GivePicon(c, from.PiconFile, {PiconRule::Hand});
-        } else {
-            TakePiconAway(c);
+    for (size_t f = 0; f < files.size(); ++f) {
+        if (latest[f] < 0) continue;
+        const auto n = static_cast<size_t>(latest[f]);
+        FileDecision decision{FileDecision::Kind::Removal, {}};
+        if (decisions[n]) decision = {FileDecision::Kind::Pick, *decisions[n]};
+        DecideReceiverFile(tables, files[f].Channels.front(), decision, named);
+        if (disagree[f]) {
+            index.Files[f].Conflict =
+                TChoicesConflict{numbers[n], decisions[n].value_or(std::string())};
         }
     }
     return tables.SkippedChoices;
@@ -478,24 +458,6 @@ void RewriteChoices(const ParseTables& tables, const std::vector<size_t>& indice
 }
 
 }  // namespace
-
-std::vector<size_t> SharedFileChannels(const ParseTables& tables, size_t index) {
-    const TChanel& c = tables.ChanelList[index];
-    const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);
-    if (tp < 0) return {index};
-    const std::string name = BuildSparkPiconName(c, tables.TpList[static_cast<size_t>(tp)]);
-    std::vector<size_t> sharing;
-    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
-        const TChanel& other = tables.ChanelList[i];
-        if (other.Sid != c.Sid) continue;  // the quick test before the name is built
-        const int32_t otherTp = tables.FindTp(other.SatKey, other.TpKey);
-        if (otherTp >= 0 &&
-            BuildSparkPiconName(other, tables.TpList[static_cast<size_t>(otherTp)]) == name) {
-            sharing.push_back(i);
-        }
-    }
-    return sharing;
-}
 
 void SaveChoices(const ParseTables& tables, const std::vector<size_t>& indices) {
     RewriteChoices(tables, indices, true);

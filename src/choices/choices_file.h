@@ -54,17 +54,13 @@ std::string ParseChoiceLine(std::string_view line, Choice& choice);
 // Removed). A choice applies to every channel that carries its keys and name; failing that,
 // to the channels of its keys; a choice whose keys no channel carries falls back on its name:
 // onto the one channel of that name on its position that no other choice claims (with several
-// the line is ambiguous, and skipped). Channels that share one file on the receiver (one Spark
-// name) share the decision: one the file does not decide takes the decision of another.
+// the line is ambiguous, and skipped). Each receiver file takes the decision of the latest line
+// that applies to one of its channels, for all of them (DecideReceiverFile); when its lines
+// disagree the file's Conflict names the line taken.
 // Choices whose channel or picon is not there and damaged lines are skipped, each with a
 // message naming the file and the line, stored in tables.SkippedChoices and returned. A
 // missing file applies nothing. Never changes the file.
 std::vector<std::string> ApplyChoices(ParseTables& tables);
-
-// The channels whose picon goes into the same file on the receiver as the one of channel
-// `index` (the same Spark name), in table order, the channel itself among them; the channel
-// alone when it has no transponder.
-std::vector<size_t> SharedFileChannels(const ParseTables& tables, size_t index);
 
 // Writes the choices the channels hold now (a picon, or none) into the choices file at once,
 // under the folder's lock: the lines that applied to them are replaced (channels of the same

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "picons/receiver_files.h"  // the window decides for receiver files through here
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -86,10 +87,6 @@ std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
 // their lines leave the choices file and they show what the rules gave. Returns the error
 // text when the file could not be written. Nothing happens when no channel is shown.
 std::string ReturnAutomaticPicon(ParseTables& tables, bool* done = nullptr);
-
-// The channels whose picon goes into the same file on the receiver as channel `index`'s, the
-// channel itself among them.
-std::vector<size_t> ChannelsSharingFile(const ParseTables& tables, int32_t index);
 
 // The status line after a hand decision on channel `index`: BrowserStatusLine, and when other
 // channels share the channel's file on the receiver, that the decision went to all of them.

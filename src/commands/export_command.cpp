@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/folder_layout.h"
 #include "base/utf8.h"
 
 namespace picon {
@@ -88,6 +89,13 @@ std::string ExportSummary(const ExportResult& result) {
             }
         }
     }
+    AppendList(text,
+               "Разные решения в \"" + std::string(kChoicesFileName) +
+                   "\" для одного файла на ресивере, принято последнее: ",
+               result.choicesConflicts, [](const ExportResult::ChoicesConflict& conflict) {
+                   return conflict.file + ": строка " + std::to_string(conflict.line) + ", " +
+                          (conflict.picon.empty() ? "пикон убран" : "пикон " + conflict.picon);
+               });
     AppendList(text,
                "Удалены файлы прошлых экспортов, для которых больше нет пикона: ", result.removed,
                Itself);

@@ -49,6 +49,14 @@ struct ExportResult {
         std::vector<std::string> others;
     };
     std::vector<Conflict> conflicts;
+    // Receiver files whose lines in the choices file disagree, with the decision all their
+    // channels took: the latest line's.
+    struct ChoicesConflict {
+        std::string file;  // the Spark name
+        size_t line = 0;
+        std::string picon;  // the picon picked; empty: taken away
+    };
+    std::vector<ChoicesConflict> choicesConflicts;
 };
 
 // Thrown by RunSparkExport when memory runs out while a picon is made: the export stops at
