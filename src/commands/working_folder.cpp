@@ -30,8 +30,9 @@ std::string MissingListsText(const std::string& baseDir, std::string* paths) {
         std::error_code ec;
         if (fs::is_regular_file(PathFromText(baseDir + sub + list), ec)) continue;
         if (!missing.empty()) missing += " и ";
-        // Named as the user finds it below the folder the row shows.
-        missing += std::string("from_Korvex/") + list;
+        // Named as the user finds it below the folder the row shows, with the platform's
+        // separator, as the row shows the folder.
+        missing += sub + list;
         if (paths) {
             if (!paths->empty()) *paths += '\n';
             *paths += baseDir + sub + list;
