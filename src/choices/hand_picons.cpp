@@ -48,9 +48,7 @@ fs::path CopyName(const fs::path& leaf, int n) {
 }  // namespace
 
 std::string HandPiconFolderPath(const std::string& baseDir) {
-    std::string path = baseDir;
-    path += kHandPiconFolder;
-    return path;
+    return WorkingFolderPath(baseDir, kHandPiconFolder);
 }
 
 std::string KeepHandPicture(const std::string& baseDir, const std::string& picture) {

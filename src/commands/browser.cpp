@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "choices/choices_file.h"
+#include "choices/save_choices.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "picons/receiver_files.h"

@@ -74,7 +74,8 @@ std::string ExportSummary(const ExportResult& result) {
     AppendList(text, "Не экспортированы каналы, транспондера которых нет в \"sat.xml\": ",
                result.withoutTransponder, Itself);
     // Said only when they explain something the user did or must look at: channels that
-    // share one file are as old as the export, and a folder without them says nothing new.
+    // are of one receiver file are as old as the export, and a folder without them says nothing
+    // new.
     if (!result.conflicts.empty() || result.sharedHand) {
         text += "\nКаналов с общим файлом на ресивере: " + std::to_string(result.sharingChannels) +
                 ", файлов у них: " + std::to_string(result.sharedFiles) + ".";

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "base/folder_layout.h"
-#include "choices/choices_file.h"
+#include "choices/apply_choices.h"
 #include "fileio/path_text.h"
 #include "import/receiver_lists.h"
 #include "matching/matching.h"

@@ -95,7 +95,7 @@ int ThreadCount(const ExportOptions& options, size_t jobs) {
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
 
-// Counts the files several channels share and names those whose channels carry different
+// Counts the receiver files of several channels and names those whose channels carry different
 // picons, with the one written.
 void DescribeSharedFiles(const std::vector<Target>& targets, const std::vector<Outcome>& outcomes,
                          ExportResult& result) {
@@ -168,7 +168,7 @@ void TidyAfterExport(const fs::path& folder, const std::string& recordPath,
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress, const std::string& stateFolder) {
     ExportResult result;
-    const fs::path folder = PathFromText(tables.BaseDir) / kOutputFolder;
+    const fs::path folder = PathFromText(WorkingFolderPath(tables.BaseDir, kOutputFolder));
 
     std::vector<Target> targets;
     std::unordered_map<const TReceiverFile*, size_t> targetOfFile;  // file -> its target

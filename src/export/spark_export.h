@@ -37,7 +37,7 @@ struct ExportResult {
     std::vector<ExportFailure> notRemoved;
     std::vector<std::string> foreign;
     std::string recordFailure;  // the record could not be kept: its path and the reason
-    // Channels whose Spark name another channel has too share one file on the receiver.
+    // Receiver files of more than one channel with a picon.
     int sharingChannels = 0;  // channels of such files
     int sharedFiles = 0;
     bool sharedHand = false;  // one of those files holds a picon picked by hand
