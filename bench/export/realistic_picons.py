@@ -2,7 +2,7 @@
 """A working folder of PNG picons shaped like the collections users download, for timing the
 export as a whole process and for comparing builds on more than the benchmark's own logos.
 
-usage: realistic_picons.py FOLDER [COUNT]   (COUNT defaults to 2000)
+usage: realistic_picons.py FOLDER [COUNT [DRAWN]]   (COUNT defaults to 2000)
 
 FOLDER gets from_Korvex/ with one channel per picon, E2_Picon/ with the picons named for
 them, an empty Spark_Picon/ and to_Korvex/, and picons.txt listing the picons (for the peers).
@@ -11,11 +11,14 @@ a channel name in one of several fonts, a shape or plate behind it, soft shadows
 anti-aliased edges over a transparent background (a few logos opaque, a few white ones that
 vanish on white). About half are written by Pillow as RGBA (its adaptive filters give rows
 of mixed filter types), a third quantized to a palette with transparency by pngquant as
-optimizing tools do, the rest as opaque RGB. The same COUNT gives the same files.
+optimizing tools do, the rest as opaque RGB. The same COUNT gives the same files. With DRAWN
+(fewer than COUNT), only that many pictures are drawn and the picons repeat them in turn:
+a large pack made in a minute.
 Needs Pillow (python3-pil) and pngquant.
 """
 import os
 import random
+import shutil
 import subprocess
 import sys
 
@@ -106,12 +109,13 @@ def draw_picon(rng, size):
 def main():
     folder = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
+    drawn = min(count, int(sys.argv[3])) if len(sys.argv) > 3 else count
     for sub in ("from_Korvex", "E2_Picon", "Spark_Picon", "to_Korvex"):
         os.makedirs(os.path.join(folder, sub), exist_ok=True)
     write_lists(folder, count)
     rng = random.Random(count)
     paths, quantize = [], []
-    for i in range(count):
+    for i in range(drawn):
         roll = rng.random()
         size = (220, 132) if roll < 0.7 else (400, 240) if roll < 0.9 else (100, 60)
         picture, opaque = draw_picon(rng, size)
@@ -127,6 +131,10 @@ def main():
     for start in range(0, len(quantize), 200):
         subprocess.run(["pngquant", "--force", "--ext", ".png", "--speed", "3", "256"]
                        + quantize[start:start + 200], check=False)
+    for i in range(drawn, count):
+        path = os.path.join(folder, "E2_Picon", picon_name(i))
+        shutil.copyfile(paths[i % drawn], path)
+        paths.append(path)
     with open(os.path.join(folder, "picons.txt"), "w", encoding="utf-8") as f:
         f.write("".join(p + "\n" for p in paths))
 

@@ -22,8 +22,9 @@ constexpr size_t kKeptScratchFloats = size_t{1} << 18;
 // Every target pixel is written, so the target's earlier content does not matter.
 void ResizeArea(const RgbaPicture& source, int32_t newWidth, int32_t newHeight,
                 RgbaPicture& result) {
-    const AxisTaps& across = CachedAreaTaps(source.width, newWidth);
-    const AxisTaps& down = CachedAreaTaps(source.height, newHeight);
+    const ResizeTaps& taps = CachedResizeTaps(source.width, source.height, newWidth, newHeight);
+    const AxisTaps& across = taps.across;
+    const AxisTaps& down = taps.down;
 
     // Each source row is weighted by its alpha once, into a ring of as many rows as a target
     // row takes: the target rows' first source rows only go down, so the rows a target row

@@ -57,11 +57,11 @@ AxisTaps AreaTaps(int32_t source, int32_t target) {
     return axis;
 }
 
-const AxisTaps& CachedAreaTaps(int32_t source, int32_t target) {
+const ResizeTaps& CachedResizeTaps(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                   int32_t targetHeight) {
     struct Entry {
-        int32_t source = 0;
-        int32_t target = 0;
-        AxisTaps taps;
+        int32_t sizes[4] = {0, 0, 0, 0};
+        ResizeTaps taps;
     };
     // A handful of sizes, replaced in turn: a pack rarely mixes more, and a lookup stays a
     // short walk.
@@ -70,17 +70,18 @@ const AxisTaps& CachedAreaTaps(int32_t source, int32_t target) {
         size_t used = 0;
         size_t next = 0;
     };
+    const int32_t sizes[4] = {sourceWidth, sourceHeight, targetWidth, targetHeight};
     Cache& cache = ThreadObject<Cache>();
     for (size_t i = 0; i < cache.used; ++i) {
-        const Entry& entry = cache.entries[i];
-        if (entry.source == source && entry.target == target) return entry.taps;
+        Entry& entry = cache.entries[i];
+        if (std::equal(sizes, sizes + 4, entry.sizes)) return entry.taps;
     }
     Entry& entry = cache.entries[cache.next];
     cache.next = (cache.next + 1) % std::size(cache.entries);
-    cache.used = std::max(cache.used, cache.next == 0 ? std::size(cache.entries) : cache.next);
-    entry.source = source;
-    entry.target = target;
-    entry.taps = AreaTaps(source, target);
+    cache.used = std::min(cache.used + 1, std::size(cache.entries));
+    std::copy(sizes, sizes + 4, entry.sizes);
+    entry.taps.across = AreaTaps(sourceWidth, targetWidth);
+    entry.taps.down = AreaTaps(sourceHeight, targetHeight);
     return entry.taps;
 }
 
@@ -266,9 +267,11 @@ void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t fro
 }
 
 #ifdef __SSE2__
-// Four pixels per step.
-int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
-                             uint8_t* out) {
+namespace {
+
+// Four pixels per step from pixel `from` on; returns where it stopped.
+int32_t AverageRowAcrossSse2From(const float* sum, const AxisTaps& across, int32_t from,
+                                 int32_t newWidth, uint8_t* out) {
     auto total = [&](int32_t t) {
         const float* px = sum + static_cast<size_t>(across.first[t]) * 4;
         const float* w = across.weights.data() + static_cast<size_t>(t) * across.taps;
@@ -280,7 +283,8 @@ int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t n
     };
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 top = _mm_set1_ps(255.0f);
-    int32_t x = 0;
+    int32_t x = from;
+    out += 4 * static_cast<size_t>(from);
     for (; x + 4 <= newWidth; x += 4, out += 16) {
         __m128 red = total(x);
         __m128 green = total(x + 1);
@@ -304,6 +308,13 @@ int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t n
     }
     return x;
 }
+
+}  // namespace
+
+int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
+                             uint8_t* out) {
+    return AverageRowAcrossSse2From(sum, across, 0, newWidth, out);
+}
 #else
 int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
 #endif
@@ -312,17 +323,21 @@ int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) {
 namespace {
 
 // Target pixels t and t + 4 summed across, one in each 128-bit half; `paired` holds their
-// weights (AxisTaps::pairedWeights).
+// weights (AxisTaps::pairedWeights). kTaps is the taps per pixel when it is known to the
+// compiler, which then unrolls the loop, or 0.
+template <int32_t kTaps>
 __attribute__((target("avx2"))) inline __m256 TotalPairAvx2(const float* sum,
                                                             const AxisTaps& across, int32_t t,
                                                             const float* paired) {
+    const int32_t taps = kTaps > 0 ? kTaps : across.taps;
     const float* low = sum + static_cast<size_t>(across.first[t]) * 4;
     const float* high = sum + static_cast<size_t>(across.first[t + 4]) * 4;
     __m256 value = _mm256_setzero_ps();
-    for (int32_t k = 0; k < across.taps; ++k) {
+    for (int32_t k = 0; k < taps; ++k) {
         const __m256 px = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + 4 * k)),
                                                _mm_loadu_ps(high + 4 * k), 1);
         const __m256 product = _mm256_mul_ps(_mm256_loadu_ps(paired + 8 * k), px);
+        // The first product starts the sum, as the other forms' 0 + p does.
         value = k == 0 ? product : _mm256_add_ps(value, product);
     }
     return value;
@@ -335,6 +350,7 @@ __attribute__((target("avx2"))) inline __m256i RoundAvx2(__m256 v) {
 
 // Eight pixels per step: the SSE2 form's four in each 128-bit half, whose transposes, packs
 // and shuffles stay within their half; the same operations in the same order on every value.
+template <int32_t kTaps>
 __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const float* sum,
                                                                       const AxisTaps& across,
                                                                       int32_t newWidth,
@@ -344,10 +360,10 @@ __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const floa
         const float* paired =
             across.pairedWeights.data() + static_cast<size_t>(x) / 8 * 4 * 8 * across.taps;
         const size_t pairStep = 8 * static_cast<size_t>(across.taps);
-        const __m256 p0 = TotalPairAvx2(sum, across, x, paired);
-        const __m256 p1 = TotalPairAvx2(sum, across, x + 1, paired + pairStep);
-        const __m256 p2 = TotalPairAvx2(sum, across, x + 2, paired + 2 * pairStep);
-        const __m256 p3 = TotalPairAvx2(sum, across, x + 3, paired + 3 * pairStep);
+        const __m256 p0 = TotalPairAvx2<kTaps>(sum, across, x, paired);
+        const __m256 p1 = TotalPairAvx2<kTaps>(sum, across, x + 1, paired + pairStep);
+        const __m256 p2 = TotalPairAvx2<kTaps>(sum, across, x + 2, paired + 2 * pairStep);
+        const __m256 p3 = TotalPairAvx2<kTaps>(sum, across, x + 3, paired + 3 * pairStep);
         // The 4 x 4 transpose in each half: reds, greens, blues, alphas of four pixels.
         const __m256 t0 = _mm256_unpacklo_ps(p0, p1);
         const __m256 t1 = _mm256_unpacklo_ps(p2, p3);
@@ -378,7 +394,17 @@ __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const floa
 int32_t AverageRowAcrossAvx2(const float* sum, const AxisTaps& across, int32_t newWidth,
                              uint8_t* out) {
     if (!HasAvx2Kernels()) return 0;
-    return AverageRowAcrossAvx2Unchecked(sum, across, newWidth, out);
+    // The usual picon downscales take two or three source pixels per target pixel.
+    switch (across.taps) {
+        case 1:
+            return AverageRowAcrossAvx2Unchecked<1>(sum, across, newWidth, out);
+        case 2:
+            return AverageRowAcrossAvx2Unchecked<2>(sum, across, newWidth, out);
+        case 3:
+            return AverageRowAcrossAvx2Unchecked<3>(sum, across, newWidth, out);
+        default:
+            return AverageRowAcrossAvx2Unchecked<0>(sum, across, newWidth, out);
+    }
 }
 #else
 int32_t AverageRowAcrossAvx2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
@@ -386,7 +412,10 @@ int32_t AverageRowAcrossAvx2(const float*, const AxisTaps&, int32_t, uint8_t*) {
 
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
     int32_t x = AverageRowAcrossAvx2(sum, across, newWidth, out);
-    if (x == 0) x = AverageRowAcrossSse2(sum, across, newWidth, out);
+#ifdef __SSE2__
+    // The four pixels a target row of 204 leaves after the AVX2 form's groups of eight.
+    x = AverageRowAcrossSse2From(sum, across, x, newWidth, out);
+#endif
     AverageRowAcrossPlain(sum, across, x, newWidth, out);
 }
 

@@ -28,9 +28,15 @@ struct AxisTaps {
 
 AxisTaps AreaTaps(int32_t source, int32_t target);
 
-// The same taps, kept per thread for the sizes it saw last: a collection's picons share a
-// few sizes, and every one of them is brought to the same target.
-const AxisTaps& CachedAreaTaps(int32_t source, int32_t target);
+// The taps of both axes of a resize, kept per thread for the sizes it saw last: a
+// collection's picons share a few sizes, and every one of them is brought to the same target.
+// Valid until the thread's next call.
+struct ResizeTaps {
+    AxisTaps across;
+    AxisTaps down;
+};
+const ResizeTaps& CachedResizeTaps(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                   int32_t targetHeight);
 
 // One RGBA source row as the sums take it, four floats per pixel: its colour times its alpha,
 // and its alpha. The products are integers of at most 255 x 255, so every form gives the

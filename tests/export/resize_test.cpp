@@ -97,15 +97,19 @@ std::vector<uint8_t> RandomRgba(size_t pixels, uint32_t seed) {
 }
 
 // A pack of picons of many sizes goes through the per-thread taps more often than it holds
-// them: every lookup, evicting or not, must give the taps of its own sizes.
+// them: every lookup, evicting or not, must give the taps of its own sizes for both axes.
 TEST(ResizeKernels, CachedTapsAreTheSizesOwn) {
     for (int round = 0; round < 3; ++round) {
         for (int32_t source = 90; source < 110; ++source) {
-            const AxisTaps& cached = CachedAreaTaps(source, 37 + round);
-            const AxisTaps fresh = AreaTaps(source, 37 + round);
-            ASSERT_EQ(cached.first, fresh.first) << source;
-            ASSERT_EQ(cached.weights, fresh.weights) << source;
-            ASSERT_EQ(cached.pairedWeights, fresh.pairedWeights) << source;
+            const int32_t height = source % 4 == 0 ? 60 : source / 2;  // some sizes come back
+            const ResizeTaps& cached = CachedResizeTaps(source, height, 37 + round, 19);
+            for (const auto& [axis, fresh] :
+                 {std::pair{&cached.across, AreaTaps(source, 37 + round)},
+                  std::pair{&cached.down, AreaTaps(height, 19)}}) {
+                ASSERT_EQ(axis->first, fresh.first) << source;
+                ASSERT_EQ(axis->weights, fresh.weights) << source;
+                ASSERT_EQ(axis->pairedWeights, fresh.pairedWeights) << source;
+            }
         }
     }
 }
