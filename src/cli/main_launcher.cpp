@@ -1,6 +1,6 @@
-// The program on Linux: the batch command, the usage and the version run here, without Qt,
-// whose libraries take a batch run longer to load than a small export takes to convert; every
-// other start is the window's, and this program becomes the window's program with the same
+// The program on Linux: the batch command runs here, without Qt, whose libraries take a batch
+// run longer to load than a small export takes to convert; every other start (the window, the
+// usage, the version) is the window's program's, and this program becomes it with the same
 // words (Qt's options among them), its exit status the window's.
 #include <unistd.h>
 
@@ -14,7 +14,6 @@
 
 #include "cli/batch.h"
 #include "cli/console.h"
-#include "cli/program.h"
 
 namespace {
 
@@ -38,16 +37,6 @@ int main(int argc, char** argv) {
         const picon::BatchConsole console;
         return picon::RunBatch(std::vector<std::string>(words.begin() + 1, words.end()), std::cout,
                                std::cerr);
-    }
-    if (first == "--help" || first == "-h") {
-        const picon::BatchConsole console;
-        std::cout << picon::ProgramUsage();
-        return 0;
-    }
-    if (first == "--version") {
-        const picon::BatchConsole console;
-        std::cout << picon::ProgramVersion() << '\n';
-        return 0;
     }
     const std::filesystem::path window = WindowProgram();
     execv(window.c_str(), argv);
