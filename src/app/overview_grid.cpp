@@ -106,7 +106,10 @@ void OverviewGrid::OfferSuggestions(int32_t channel) {
         QAction* action = menu_->addAction(
             Q(i == 0 ? std::string(kAcceptSuggestionAction) : OtherSuggestionAction(offered[i])));
         action->setObjectName(QStringLiteral("OverviewSuggestion%1").arg(i + 1));
-        action->setToolTip(QtPath(offered[i].FileName));
+        // The picon and why it is offered.
+        QString tip = QtPath(offered[i].FileName);
+        if (!offered[i].Reason.empty()) tip += QLatin1Char('\n') + Q(offered[i].Reason);
+        action->setToolTip(tip);
         const QString path = QtPath(offered[i].FileName);
         connect(action, &QAction::triggered, this,
                 [this, channel, path] { emit AcceptSuggestion(channel, path); });

@@ -113,6 +113,11 @@ std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem)
     if (!offered.empty()) {
         text += "\nПредложение: ";
         text += offered.front().FileName;
+        if (!offered.front().Reason.empty()) {
+            text += " (";
+            text += offered.front().Reason;
+            text += ')';
+        }
     }
     if (!pictureProblem.empty()) {
         text += '\n';

@@ -219,8 +219,9 @@ private slots:
     // choices file, the cell then showing the picture in full.
     void acceptASuggestionFromTheGrid() {
         fill();
-        T().ChanelList[3].Suggestions = {{Path("blue.jpg").toStdString(), 0.9},
-                                         {Path("green.png").toStdString(), 0.4}};
+        T().ChanelList[3].Suggestions = {
+            {Path("blue.jpg").toStdString(), 0.9, "файл добавляет слово TV"},
+            {Path("green.png").toStdString(), 0.4, "похожее имя"}};
         ShowPage();
         auto* box = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         box->setCurrentIndex(5);
