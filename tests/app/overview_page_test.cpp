@@ -98,6 +98,8 @@ private slots:
         };
         Ttp tp;
         tp.SatKey = 1;
+        tp.SatName = "Astra";
+        tp.Longitude = 192;
         T().TpList = {tp};
         T().ChanelList = {ch("Первый", Path("green.png")), ch("  Россия 1 ", {}),
                           ch("Первый HD", Path("green.png"), true), ch("Спорт", {}),
@@ -235,7 +237,7 @@ private slots:
         auto* accept = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion1"));
         auto* other = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion2"));
         QVERIFY(accept && other);
-        QCOMPARE(accept->text(), QStringLiteral("Принять предложение"));
+        QCOMPARE(accept->text(), QStringLiteral("Принять предложение «blue.jpg»"));
         QCOMPARE(other->text(), QStringLiteral("Принять «green.png»"));
         accept->trigger();
         menu->hide();
@@ -408,9 +410,10 @@ private slots:
         QVERIFY2(tip.contains(Path("broken.png")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("Пикон не читается: ")), qPrintable(tip));
         const QString shared = CellOf(2).data(Qt::ToolTipRole).toString();
-        QCOMPARE(shared, QStringLiteral("Первый HD\nПикон: проход 3, E2 с частотой, общий\n"
-                                        "Дубль канала Первый\n") +
-                             Path("green.png"));
+        QCOMPARE(shared,
+                 QStringLiteral("Первый HD\nAstra 19.2°E\nПикон: проход 3, E2 с частотой, общий\n"
+                                "Дубль канала Первый\n") +
+                     Path("green.png"));
     }
 };
 
