@@ -56,14 +56,17 @@ void OverviewPage::AddView(const OverviewControls& controls) {
 }
 
 void OverviewPage::FollowControls(const OverviewControls& changed) {
+    // The other views' own signals stay on, or their fields' clear buttons would not follow
+    // the text; their echo back here is ignored.
+    if (following_) return;
+    following_ = true;
     for (const OverviewControls& view : views_) {
         if (view.filter == changed.filter) continue;
-        const QSignalBlocker blockFilter(view.filter);
-        const QSignalBlocker blockSearch(view.search);
         view.filter->setCurrentIndex(changed.filter->currentIndex());
         if (view.search->text() != changed.search->text())
             view.search->setText(changed.search->text());
     }
+    following_ = false;
     ApplyFilter();
 }
 
@@ -108,6 +111,7 @@ void OverviewPage::ShowWindow(QWidget* owner) {
     if (!window_) {
         window_ = new OverviewWindow(owner);
         AddView({window_->Filter(), window_->Search(), window_->Grid(), window_->Count()});
+        ShowStatus(status_, statusTip_);
     }
     window_->show();
     window_->raise();
@@ -115,6 +119,8 @@ void OverviewPage::ShowWindow(QWidget* owner) {
 }
 
 void OverviewPage::ShowStatus(const QString& text, const QString& whole) {
+    status_ = text;
+    statusTip_ = whole;
     if (!window_) return;
     window_->Status()->setText(text);
     window_->Status()->setToolTip(whole);

@@ -82,6 +82,9 @@ private:
     std::vector<OverviewGrid*> grids_;
     OverviewWindow* window_ = nullptr;
     bool stale_ = true;
+    bool following_ = false;  // one view's change is being shown in the others
+    QString status_;          // the main window's status line and its tooltip, for the window
+    QString statusTip_;
 };
 
 }  // namespace picon

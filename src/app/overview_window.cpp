@@ -41,6 +41,8 @@ OverviewWindow::OverviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("OverviewWindowStatus"));
     status_->setTextFormat(Qt::PlainText);
+    // A long line is cut rather than widening the window; its tooltip has it whole.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     legend_ = new MarkLegend(this);
     legend_->setObjectName(QStringLiteral("OverviewWindowLegend"));
     legend_->SetWide(true);
