@@ -1,18 +1,22 @@
-// A channel list in which thousands of channels repeat a few service keys, as an operator's
-// list does when one feed is carried under many names, must be parsed in memory that grows
-// with the list, not with the square of the channels that share a picon. Its own program,
-// because it links the operator new that counts and limits the bytes held.
+// Memory in proportion to the input: a channel list in which thousands of channels repeat a
+// few service keys, as an operator's list does when one feed is carried under many names, is
+// parsed in memory that grows with the list, not with the square of the channels that share
+// a picon; the contact sheet holds its page and one picture. Its own program, because it
+// links the operator new that counts and limits the bytes held.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "commands/contact_sheet.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "tests/support/failing_new.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 
 namespace picon {
 namespace {
@@ -82,6 +86,32 @@ TEST(ParseMemory, RepeatedKeysStayWithinALimitAndGrowLinearly) {
     const size_t large = ParsePeak(8000, 16u << 20);
     EXPECT_LT(large, small * 5 / 2)
         << small << " bytes for 4,000 channels, " << large << " for 8,000";
+}
+
+// The contact sheet of a folder of unreadable picons holds the page and one picture at a
+// time: kept for each crossed plate until the page is written, the bytes read would take
+// 64 KB each (the reading buffer of a file of unknown size), 32 MB for these 500.
+TEST(ContactSheetMemory, UnreadablePiconsAreNotKeptUntilThePageIsDone) {
+    test::ScratchFolder dir("picon-sheet-memory");
+    ParseTables tables;
+    tables.TpList.push_back(test::Transponder(1));
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = "empty" + std::to_string(i) + (i % 2 ? ".png" : ".jpg");
+        test::WriteFile(dir / "E2_Picon" / name, "");
+        tables.ChanelList.push_back(
+            test::ChannelOn(tables.TpList[0], i + 1, (dir / "E2_Picon" / name).string()));
+    }
+    test::LimitHeldBytes(4u << 20);
+    std::string page;
+    try {
+        page = BuildContactSheet(tables, test::FolderText(dir.path()), {});
+    } catch (const std::bad_alloc&) {
+        page.clear();
+    }
+    const size_t peak = test::PeakHeldBytes();
+    test::LimitHeldBytes(0);
+    EXPECT_GT(std::count(page.begin(), page.end(), '\n'), 500) << "peak " << peak << " bytes";
+    EXPECT_EQ(page.find("<img"), std::string::npos);
 }
 
 }  // namespace
