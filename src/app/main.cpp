@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
             std::vector<std::string>(programWords.begin() + 1, programWords.end()), std::cout,
             std::cerr);
     }
-    if (first == "--help" || first == "-h") {
+    if (picon::AsksForHelp(first)) {
         const picon::BatchConsole console;
         std::cout << picon::ProgramUsage();
         return 0;

@@ -530,7 +530,7 @@ void TfPiconConverter::ShowHandChoice(int32_t k) {
     // The decision went to every channel of the file on the receiver, and the line says so.
     SetStatus(Q(HandChoiceStatus(tables_, k)));
     if (overview_) {
-        for (size_t i : ChannelsSharingFile(tables_, k))
+        for (size_t i : ChannelsOfReceiverFile(tables_, static_cast<size_t>(k)))
             overview_->ChannelChanged(static_cast<int32_t>(i));
     }
 }

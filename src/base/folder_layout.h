@@ -21,4 +21,8 @@ inline constexpr std::string_view kChoicesFileName = "picon-choices.txt";
 // `baseDir` (which ends in the separator).
 std::string ExportFilePath(const std::string& baseDir, std::string_view file);
 
+// The path, as core text, of a folder or file directly in the working folder `baseDir`: one
+// of the names above.
+std::string WorkingFolderPath(const std::string& baseDir, std::string_view name);
+
 }  // namespace picon

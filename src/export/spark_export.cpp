@@ -21,7 +21,7 @@
 #include "fileio/path_text.h"
 #include "fileio/state_folder.h"
 #include "fileio/whole_file.h"
-#include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -37,8 +37,8 @@ struct Candidate {
     bool hand = false;  // picked by hand
 };
 
-// One file of to_Korvex/ and the channels whose picon goes there: in table order, but those
-// picked by hand last, so that they are tried first.
+// One receiver file of to_Korvex/ and the channels of it that have a picon, in table order. A
+// hand decision was made for all channels of the file alike, so they carry the same picon.
 struct Target {
     std::string name;
     std::string path;
@@ -59,8 +59,8 @@ struct Outcome {
 };
 
 // The latest channel whose picon converts decides the file, as if each channel in turn had
-// overwritten it, a picon picked by hand before any other; the earlier ones are still
-// converted so that a damaged picon is reported whatever channel it belongs to.
+// overwritten it; the earlier ones are still converted so that a damaged picon is reported
+// whatever channel it belongs to.
 Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPictureMaker& maker) {
     Outcome outcome;
     for (auto it = target.candidates.rbegin(); it != target.candidates.rend(); ++it) {
@@ -95,7 +95,7 @@ int ThreadCount(const ExportOptions& options, size_t jobs) {
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
 
-// Counts the files several channels share and names those whose channels carry different
+// Counts the receiver files of several channels and names those whose channels carry different
 // picons, with the one written.
 void DescribeSharedFiles(const std::vector<Target>& targets, const std::vector<Outcome>& outcomes,
                          ExportResult& result) {
@@ -168,15 +168,15 @@ void TidyAfterExport(const fs::path& folder, const std::string& recordPath,
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress, const std::string& stateFolder) {
     ExportResult result;
-    const fs::path folder = PathFromText(tables.BaseDir) / kOutputFolder;
+    const fs::path folder = PathFromText(WorkingFolderPath(tables.BaseDir, kOutputFolder));
 
     std::vector<Target> targets;
-    std::unordered_map<std::string, size_t> targetIndex;
+    std::unordered_map<const TReceiverFile*, size_t> targetOfFile;  // file -> its target
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         const TChanel& channel = tables.ChanelList[i];
         if (!channel.HasPicon) continue;
-        const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
-        if (tp < 0) {  // without a transponder there is no Spark name
+        const TReceiverFile* file = ReceiverFileOf(tables, i);
+        if (!file) {  // without a transponder there is no Spark name
             result.withoutTransponder.push_back(channel.Name);
             continue;
         }
@@ -185,17 +185,18 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
             result.unsupported.push_back({channel.PiconFile, LowerExtension(channel.PiconFile)});
             continue;
         }
-        std::string name = BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]);
-        auto [it, added] = targetIndex.try_emplace(name, targets.size());
-        if (added) targets.push_back({name, PathText(folder / name), {}});
+        auto [it, added] = targetOfFile.try_emplace(file, targets.size());
+        if (added) targets.push_back({file->SparkName, PathText(folder / file->SparkName), {}});
         targets[it->second].candidates.push_back(
             {i, channel.PiconFile, channel.How.Rule == PiconRule::Hand});
     }
-    for (Target& target : targets) {
-        std::stable_partition(target.candidates.begin(), target.candidates.end(),
-                              [](const Candidate& c) { return !c.hand; });
-    }
     result.total = static_cast<int>(targets.size());
+    for (const TReceiverFile& file : ReceiverFilesOf(tables).Files) {
+        if (file.Conflict) {
+            result.choicesConflicts.push_back(
+                {file.SparkName, file.Conflict->Line, file.Conflict->PiconFile});
+        }
+    }
 
     const std::string recordPath =
         ExportRecordPath(stateFolder.empty() ? ProgramStateFolder() : stateFolder, folder);

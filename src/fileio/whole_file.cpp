@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <random>
 
+#include "base/picon_error.h"
 #include "fileio/path_text.h"
-#include "tables/parse_tables.h"
 
 #ifdef _WIN32
 #include "fileio/windows_api.h"

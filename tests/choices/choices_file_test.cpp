@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
+#include "choices/save_choices.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include "commands/export_command.h"
 #include "export/spark_export.h"
 #include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
@@ -172,23 +173,32 @@ TEST_F(ExportFolder, FailedOrCancelledExportRemovesNothingItStillWants) {
     EXPECT_EQ(result.removed, (std::vector<std::string>{FileOf(damaged), FileOf(lost)}));
 }
 
-TEST_F(ExportFolder, SharedFileTakesTheHandPickAndNamesConflicts) {
-    // Three channels of one Spark name: two by the rules, one picked by hand in between.
+TEST_F(ExportFolder, SharedFileShowsTheLatestRulesPiconOrTheHandPickOfAll) {
+    // Three channels of one Spark name that the rules gave different picons: the latest
+    // channel's is written and the others are named.
     AddChannel(5, "rule-a.jpg");
-    const size_t hand = AddChannel(5, "hand.jpg", PiconRule::Hand);
+    const size_t middle = AddChannel(5, "rule-m.jpg");
     AddChannel(5, "rule-b.jpg");
     options.look.resize = false;
-    const ExportResult result = Export();
-    EXPECT_TRUE(ExportSucceeded(result));
-    EXPECT_EQ(test::ReadBytes(Output() / FileOf(hand)),
-              test::ReadBytes(tables.ChanelList[hand].PiconFile));
     auto picon = [&](const char* name) { return PathText(dir / "work" / "E2_Picon" / name); };
-    EXPECT_EQ(ExportSummary(result),
+    EXPECT_EQ(ExportSummary(Export()),
               "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 1 из 1.\n"
               "Каналов с общим файлом на ресивере: 3, файлов у них: 1.\n"
               "Каналы с общим файлом получили разные пиконы: 1.\n" +
-                  FileOf(hand) + ": записан " + picon("hand.jpg") +
-                  "; не записаны: " + picon("rule-a.jpg") + "; " + picon("rule-b.jpg"));
+                  FileOf(middle) + ": записан " + picon("rule-b.jpg") +
+                  "; не записаны: " + picon("rule-a.jpg") + "; " + picon("rule-m.jpg"));
+
+    // A pick for one of them is a pick for the file: all three show it, nothing disagrees.
+    test::WriteBytes(dir / "work" / "hand.jpg", test::EncodeTestJpeg(33, 21));
+    DecideReceiverFile(tables, middle,
+                       {FileDecision::Kind::Pick, PathText(dir / "work" / "hand.jpg")});
+    const ExportResult result = Export();
+    EXPECT_TRUE(ExportSucceeded(result));
+    EXPECT_EQ(test::ReadBytes(Output() / FileOf(middle)),
+              test::ReadBytes(dir / "work" / "hand.jpg"));
+    EXPECT_EQ(ExportSummary(result),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 1 из 1.\n"
+              "Каналов с общим файлом на ресивере: 3, файлов у них: 1.");
 
     // Channels sharing one picon by the rules, as most shared files do, need no word.
     tables.ChanelList.clear();
