@@ -68,8 +68,10 @@ std::vector<std::string> ApplyChoices(ParseTables& tables) {
             const fs::path path = (base / PathFromText(*choice.Picon)).lexically_normal();
             std::error_code error;
             if (!fs::is_regular_file(path, error)) {
-                tables.SkippedChoices.push_back(LineMessage(
-                    file, numbers[n], "пикон \"" + Quoted(*choice.Picon) + "\" не найден"));
+                tables.SkippedChoices.push_back(
+                    LineMessage(file, numbers[n],
+                                "канал \"" + Quoted(choice.Name) + "\": пикон \"" +
+                                    Quoted(*choice.Picon) + "\" не найден"));
                 continue;
             }
             decisions[n] = PathText(path);

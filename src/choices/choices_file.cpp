@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/file_reason.h"
 #include "base/folder_layout.h"
 #include "base/utf8.h"
 #include "fileio/whole_file.h"
@@ -29,36 +30,7 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 bool IsComment(std::string_view line) { return line.empty() || line.front() == '#'; }
 
-std::string Reason(const std::error_code& error) {
-    if (error.category() == std::generic_category()) {
-        switch (error.value()) {
-            case ENOENT:
-                return "нет такого файла или папки";
-            case EACCES:
-            case EPERM:
-                return "нет доступа";
-            case EISDIR:
-                return "это папка, а не файл";
-            case EINVAL:
-                return "это не обычный файл";
-            case ENOTDIR:
-                return "в пути файл вместо папки";
-            case ENOSPC:
-                return "нет места на диске";
-            case EFBIG:
-                return "файл слишком велик";
-            case EROFS:
-                return "диск только для чтения";
-            case ENAMETOOLONG:
-                return "слишком длинное имя";
-            case EIO:
-                return "ошибка ввода-вывода";
-            default:
-                break;
-        }
-    }
-    return error.message();
-}
+std::string Reason(const std::error_code& error) { return FileReason(error); }
 
 // A damaged line is quoted as it stands, and the window and the batch command print these
 // messages as text: every byte that is no UTF-8 character shows as U+FFFD.

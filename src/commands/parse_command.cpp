@@ -76,6 +76,14 @@ std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
     return line;
 }
 
+std::string SkippedChoicesMessage(const ParseTables& tables) {
+    if (tables.SkippedChoices.empty()) return {};
+    std::string text = "Не весь выбор пиконов вручную применён:";
+    for (const std::string& line : tables.SkippedChoices) text += "\n" + line;
+    text += "\nФайл выбора не изменён.";
+    return text;
+}
+
 std::string CountLineHead(const ParseTables& tables) {
     return "Найдено пиконов: " + std::to_string(tables.PiconFoundCount) + " из " +
            std::to_string(tables.ChanelCount) + ", каналов без пикона " +
