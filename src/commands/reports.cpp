@@ -117,8 +117,9 @@ std::string HowText(const PiconHow& how) {
             return how.ByReceiverFile ? "вручную для общего файла на ресивере" : "вручную";
         case PiconRule::Removed:
             // Not "removed by hand": the user decided for another channel of the file.
-            return how.ByReceiverFile ? "без пикона: пикон убран у общего файла на ресивере"
-                                      : "убран вручную";
+            return how.ByReceiverFile
+                       ? "без пикона: пикон общего файла на ресивере убран у другого канала"
+                       : "убран вручную";
     }
     if (how.Shared) text += ", общий";
     return text;
