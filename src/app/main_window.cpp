@@ -42,6 +42,9 @@ constexpr int kPiconPage = 2;
 constexpr int kParsePage = 1;
 constexpr int kOverviewPage = 3;
 
+// The progress dialog's text while the export writes.
+const QString kExportingText = QStringLiteral("Сохранение пиконов в формате Спарк");
+
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -204,8 +207,12 @@ void TfPiconConverter::StartWorker() {
         ShowMissingLists();       // the user may have put the lists there meanwhile
         if (!error.isEmpty()) ErrorBox(error);
     });
+    connect(worker_, &CommandWorker::ExportWaiting, this, [this](const QString& text) {
+        if (progress_) progress_->setLabelText(text);
+    });
     connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
         if (!progress_) return;
+        if (progress_->labelText() != kExportingText) progress_->setLabelText(kExportingText);
         progress_->setMaximum(total);
         progress_->setValue(done);
     });
@@ -418,8 +425,7 @@ ExportOptions TfPiconConverter::ExportSettings() const {
 
 void TfPiconConverter::ExportPicons() {
     SetBusy(true);
-    progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
-                                    QStringLiteral("Отмена"), 0, 0, this);
+    progress_ = new QProgressDialog(kExportingText, QStringLiteral("Отмена"), 0, 0, this);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoClose(false);
