@@ -9,6 +9,18 @@
 # library (picon_<module>), so that the CMake links say what the includes do.
 cmake_minimum_required(VERSION 3.25)
 
+# Relative paths are taken from the folder the check runs in; the globs below would read them
+# from elsewhere and find nothing, and a check of no file proves nothing.
+foreach(var SOURCES MAP)
+  if(NOT ${var})
+    message(FATAL_ERROR "${var} is not given")
+  endif()
+  file(REAL_PATH "${${var}}" ${var} BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+endforeach()
+if(NOT IS_DIRECTORY "${SOURCES}")
+  message(FATAL_ERROR "${SOURCES}: no such folder")
+endif()
+
 file(READ "${MAP}" map)
 string(REGEX MATCHALL "\n\\|[ ]*[0-9]+[ ]*\\|[ ]*`[a-z_]+/`[^\n]*" rows "${map}")
 if(NOT rows)
@@ -88,4 +100,7 @@ if(problems)
   message(FATAL_ERROR "Includes against the layers of ${MAP}:\n  ${text}")
 endif()
 list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${SOURCES}: no .h or .cpp file to check")
+endif()
 message(STATUS "${count} files keep to the layers of ${MAP}")

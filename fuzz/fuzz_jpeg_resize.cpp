@@ -14,11 +14,11 @@
 #include <system_error>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/jpeg_codec.h"
 #include "export/spark_picture.h"
 #include "fileio/whole_file.h"
 #include "fuzz_support.h"
-#include "tables/parse_tables.h"
 
 namespace fs = std::filesystem;
 

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/jpeg_codec.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
@@ -25,7 +26,6 @@
 #include "export/spark_picture.h"
 #include "fileio/whole_file.h"
 #include "fuzz_support.h"
-#include "tables/parse_tables.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "matching/name_pass.h"
+#include "names/channel_names.h"
 
 namespace {
 
@@ -92,6 +93,44 @@ void BM_NamePass(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 BENCHMARK(BM_NamePass)->Unit(benchmark::kMillisecond);
+
+// One name of 200 letters with several readings each against a folder of 100,000 files, a
+// thousand of which begin as one reading of a part of the name does and then part from it:
+// those readings stay alive for long, and the index must not try them one by one.
+void BM_ManyReadings(benchmark::State& state) {
+    const NameKeys keys;
+    const std::vector<std::string> letters = {"й", "е", "ё", "ю", "я", "щ", "х", "ц"};
+    std::mt19937 rng(29);
+    auto pick = [&](size_t n) {
+        return static_cast<size_t>(std::uniform_int_distribution<size_t>(0, n - 1)(rng));
+    };
+    std::string name;
+    for (int i = 0; i < 200; ++i) name += letters[pick(letters.size())];
+    const AsciiPieces pieces = keys.AsciiKey(name);
+    std::vector<std::string> files;
+    for (int f = 0; f < kPicons; ++f) {
+        std::string file;
+        if (f % 100 == 0) {
+            const size_t length = 5 + pick(40);
+            for (size_t p = 0; p < length && p < pieces.size(); ++p) {
+                file += pieces[p][pick(pieces[p].size())];
+            }
+            file += "z";
+        } else {
+            file = "other" + std::to_string(f) + kLatinWords[pick(kLatinWords.size())];
+        }
+        files.push_back(file);
+    }
+    const NameIndex index(std::move(files));
+    size_t steps = 0;
+    for (auto _ : state) {
+        steps = 0;
+        benchmark::DoNotOptimize(index.Find(pieces, &steps));
+        benchmark::DoNotOptimize(index.FindAll(pieces, 3, &steps));
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_ManyReadings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

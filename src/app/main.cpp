@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
             std::vector<std::string>(programWords.begin() + 1, programWords.end()), std::cout,
             std::cerr);
     }
-    if (first == "--help" || first == "-h") {
+    if (picon::AsksForHelp(first)) {
         const picon::BatchConsole console;
-        std::cout << picon::ProgramUsage();
+        std::cout << picon::WindowUsage();
         return 0;
     }
     if (first == "--version") {

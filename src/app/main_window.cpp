@@ -20,13 +20,17 @@
 #include "app/command_worker.h"
 #include "app/core_paths.h"
 #include "app/hover_hint.h"
+#include "app/message_box.h"
 #include "app/overview_page.h"
 #include "app/picture_drop.h"
 #include "app/pictures.h"
 #include "app/program_icon.h"
+#include "app/qt_text.h"
 #include "app/remembered_folder.h"
+#include "app/translations.h"
 #include "app/window_font.h"
 #include "commands/export_command.h"
+#include "commands/hand_pick.h"
 #include "commands/parse_command.h"
 #include "commands/picture_look.h"
 #include "commands/reports.h"
@@ -44,10 +48,6 @@ constexpr int kOverviewPage = 3;
 
 // The progress dialog's text while the export writes.
 const QString kExportingText = QStringLiteral("Сохранение пиконов в формате Спарк");
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The widget's caption in the window's face at its own size.
 void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
@@ -205,7 +205,13 @@ void TfPiconConverter::StartWorker() {
         SetBusy(false);
         RefreshOverviewWindow();  // an open overview window shows the new parse
         ShowMissingLists();       // the user may have put the lists there meanwhile
-        if (!error.isEmpty()) ErrorBox(error);
+        if (!error.isEmpty()) {
+            ErrorBox(error);
+        } else if (const std::string skipped = SkippedChoicesMessage(tables_); !skipped.empty()) {
+            // A pick the user made by hand that no longer applies is said, not only listed at
+            // the end of report 5.
+            ShowMessage(this, QMessageBox::Warning, Q(skipped));
+        }
     });
     connect(worker_, &CommandWorker::ExportWaiting, this, [this](const QString& text) {
         if (progress_) progress_->setLabelText(text);
@@ -233,13 +239,7 @@ void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
         return;
     }
     // A long list of skipped pictures goes into the details, the box stays small.
-    constexpr int kShownLines = 12;
-    const QStringList lines = summary.split(QLatin1Char('\n'));
-    QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, windowTitle(),
-                    lines.mid(0, kShownLines).join(QLatin1Char('\n')), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    if (lines.size() > kShownLines) box.setDetailedText(summary);
-    box.exec();
+    ShowMessage(this, succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, summary);
 }
 
 void TfPiconConverter::SetUpOverview() {
@@ -314,6 +314,7 @@ void TfPiconConverter::ChooseWorkingFolder() {
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    SpeakRussian(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     UseWorkingFolder(CorePath(dialog.selectedFiles().constFirst()));
 }
@@ -345,16 +346,11 @@ void TfPiconConverter::SetStatus(const QString& text) { statusPanel_->setText(te
 void TfPiconConverter::Message(std::string_view text) {
     // The messages break their lines with a bare carriage return, which Qt would draw as a
     // blank.
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(),
-                    Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessage(this, QMessageBox::NoIcon, Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 void TfPiconConverter::ErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);  // file names and channel names are not markup
-    box.exec();
+    ShowMessage(this, QMessageBox::Critical, text);
 }
 
 void TfPiconConverter::SetBusy(bool busy) {
@@ -427,6 +423,7 @@ void TfPiconConverter::ExportPicons() {
     SetBusy(true);
     progress_ = new QProgressDialog(kExportingText, QStringLiteral("Отмена"), 0, 0, this);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(ProgramTitle());
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
@@ -523,9 +520,14 @@ void TfPiconConverter::DropPicon(int32_t channel, const QString& path) {
 void TfPiconConverter::PickPiconFile(const std::string& path) {
     const int32_t k = tables_.CurChanel;
     if (!LoadPicture(path)) return;
-    const std::string error = PickPiconByHand(tables_, path);
-    ShowHandChoice(k);
-    if (!error.empty()) ErrorBox(Q(error));
+    // A picture from elsewhere is kept in the working folder, so the choice outlives it.
+    const HandPickResult pick = PickPictureByHand(tables_, path);
+    if (!pick.picked) {
+        ShowChannelAt(k);  // the channel's own picture again, not the one refused
+    } else {
+        ShowHandChoice(k);
+    }
+    if (!pick.error.empty()) ErrorBox(Q(pick.error));
 }
 
 void TfPiconConverter::ShowHandChoice(int32_t k) {
@@ -536,7 +538,7 @@ void TfPiconConverter::ShowHandChoice(int32_t k) {
     // The decision went to every channel of the file on the receiver, and the line says so.
     SetStatus(Q(HandChoiceStatus(tables_, k)));
     if (overview_) {
-        for (size_t i : ChannelsSharingFile(tables_, k))
+        for (size_t i : ChannelsOfReceiverFile(tables_, static_cast<size_t>(k)))
             overview_->ChannelChanged(static_cast<int32_t>(i));
     }
 }

@@ -10,19 +10,12 @@
 #include "app/overview_delegate.h"
 #include "app/overview_model.h"
 #include "app/picture_drop.h"
+#include "app/qt_text.h"
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
 #include "commands/overview.h"
 
 namespace picon {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 OverviewGrid::OverviewGrid(const ParseTables& tables, OverviewModel* model, ThumbnailLoader* loader,
                            QListView* view, QObject* parent)

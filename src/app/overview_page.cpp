@@ -8,17 +8,10 @@
 #include <algorithm>
 
 #include "app/overview_window.h"
+#include "app/qt_text.h"
 #include "commands/overview.h"
 
 namespace picon {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 OverviewPage::OverviewPage(const ParseTables& tables, const OverviewControls& page, QObject* parent)
     : QObject(parent), tables_(tables) {

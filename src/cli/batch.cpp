@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/program.h"
 #include "commands/contact_sheet.h"
 #include "commands/export_command.h"
 #include "commands/matches_csv.h"
@@ -71,7 +72,7 @@ std::string ReadOptions(const std::vector<std::string>& args, BatchOptions& opti
                 return "option " + std::string(word) + " needs a value";
             }
         }
-        if (word == "--help" || word == "-h") {
+        if (AsksForHelp(word)) {
             options.help = true;
         } else if (word == "--dir") {
             if (value.empty()) return "option --dir needs a folder";

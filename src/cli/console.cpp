@@ -1,5 +1,6 @@
 #include "cli/console.h"
 
+#include <algorithm>
 #include <iostream>
 
 #ifdef _WIN32
@@ -9,7 +10,6 @@
 #include <io.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #else
@@ -17,6 +17,68 @@
 #endif
 
 namespace picon {
+
+namespace {
+
+// How many of the bytes at the end of `text` begin a UTF-8 sequence that goes on in a later
+// write: a line is written whole, but a long text fills the buffer anywhere.
+size_t UnfinishedTail(const char* text, size_t size) {
+    for (size_t back = 1; back <= std::min<size_t>(size, 3); ++back) {
+        const auto byte = static_cast<unsigned char>(text[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;  // only continuation bytes: malformed, written as they are
+}
+
+constexpr size_t kGathered = 4096;
+
+}  // namespace
+
+// No put area: every character comes through here or xsputn.
+LineWriter::int_type LineWriter::overflow(int_type ch) {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    pending_.push_back(traits_type::to_char_type(ch));
+    if (ch == '\n' || pending_.size() >= kGathered) {
+        if (!Hand(false)) return traits_type::eof();
+    }
+    return ch;
+}
+
+std::streamsize LineWriter::xsputn(const char* text, std::streamsize count) {
+    pending_.append(text, static_cast<size_t>(count));
+    if (std::find(text, text + count, '\n') != text + count || pending_.size() >= kGathered) {
+        if (!Hand(false)) return 0;
+    }
+    return count;
+}
+
+int LineWriter::sync() { return Hand(false) ? 0 : -1; }
+
+// Hands over what is pending, but for an unfinished character at its end unless `all`.
+bool LineWriter::Hand(bool all) {
+    const size_t keep = all ? 0 : UnfinishedTail(pending_.data(), pending_.size());
+    const size_t whole = pending_.size() - keep;
+    if (whole == 0) return true;
+    const bool written = write_(std::string_view(pending_).substr(0, whole));
+    pending_.erase(0, whole);
+    return written;
+}
+
+LineWriterInPlace::LineWriterInPlace(std::ostream& stream, LineWriter::Write write)
+    : stream_(stream),
+      writer_(std::move(write)),
+      former_(stream.rdbuf(&writer_)),
+      formerFlags_(stream.flags()) {
+    stream_.unsetf(std::ios_base::unitbuf);
+}
+
+LineWriterInPlace::~LineWriterInPlace() {
+    stream_.flush();
+    stream_.rdbuf(former_);
+    stream_.flags(formerFlags_);
+}
 
 #ifdef _WIN32
 
@@ -44,76 +106,23 @@ HANDLE ConsoleOf(std::FILE* stream) {
     return IsUsable(handle) && GetConsoleMode(handle, &mode) != 0 ? handle : nullptr;
 }
 
-// How many of the bytes at the end of `text` begin a UTF-8 sequence that goes on in a later
-// write: a line is written whole, but a long text fills the buffer anywhere.
-size_t UnfinishedTail(const char* text, size_t size) {
-    for (size_t back = 1; back <= std::min<size_t>(size, 3); ++back) {
-        const auto byte = static_cast<unsigned char>(text[size - back]);
-        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return length > back ? back : 0;
+// Writes UTF-8 text into a console as UTF-16 with WriteConsoleW. Malformed bytes come out as
+// U+FFFD, as they do in a UTF-8 terminal.
+bool WriteToConsole(HANDLE console, std::string_view text) {
+    const int wideSize =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideSize), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        wideSize);
+    for (size_t at = 0; at < wide.size();) {
+        DWORD count = 0;
+        const auto step = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 8192));
+        if (WriteConsoleW(console, wide.data() + at, step, &count, nullptr) == 0 || count == 0)
+            return false;
+        at += count;
     }
-    return 0;  // only continuation bytes: malformed, written as they are
+    return true;
 }
-
-// Writes the UTF-8 text put into it as UTF-16 with WriteConsoleW: at every line end, when
-// flushed and when much has gathered, all but a character still unfinished. Malformed bytes
-// come out as U+FFFD, as they do in a UTF-8 terminal.
-class ConsoleWriter : public std::streambuf {
-public:
-    explicit ConsoleWriter(HANDLE console) : console_(console) {}
-    ~ConsoleWriter() override { Write(true); }
-    ConsoleWriter(const ConsoleWriter&) = delete;
-    ConsoleWriter& operator=(const ConsoleWriter&) = delete;
-
-protected:
-    // No put area: every character comes through here or xsputn.
-    int_type overflow(int_type ch) override {
-        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-        pending_.push_back(traits_type::to_char_type(ch));
-        if (ch == '\n' || pending_.size() >= kGathered) {
-            if (!Write(false)) return traits_type::eof();
-        }
-        return ch;
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        pending_.append(text, static_cast<size_t>(count));
-        if (std::find(text, text + count, '\n') != text + count || pending_.size() >= kGathered) {
-            if (!Write(false)) return 0;
-        }
-        return count;
-    }
-
-    int sync() override { return Write(false) ? 0 : -1; }
-
-private:
-    static constexpr size_t kGathered = 4096;
-
-    // Writes what is pending, but for an unfinished character at its end unless `all`.
-    bool Write(bool all) {
-        const size_t keep = all ? 0 : UnfinishedTail(pending_.data(), pending_.size());
-        const size_t whole = pending_.size() - keep;
-        if (whole == 0) return true;
-        const int wideSize =
-            MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(wideSize), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, pending_.data(), static_cast<int>(whole), wide.data(),
-                            wideSize);
-        pending_.erase(0, whole);
-        for (size_t at = 0; at < wide.size();) {
-            DWORD count = 0;
-            const auto step = static_cast<DWORD>(std::min<size_t>(wide.size() - at, 8192));
-            if (WriteConsoleW(console_, wide.data() + at, step, &count, nullptr) == 0 || count == 0)
-                return false;
-            at += count;
-        }
-        return true;
-    }
-
-    HANDLE console_;
-    std::string pending_;
-};
 
 }  // namespace
 
@@ -143,20 +152,20 @@ BatchConsole::BatchConsole() {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     if (HANDLE console = ConsoleOf(stdout)) {
-        outConsole_ = std::make_unique<ConsoleWriter>(console);
-        formerOut_ = std::cout.rdbuf(outConsole_.get());
+        outConsole_ = std::make_unique<LineWriterInPlace>(
+            std::cout, [console](std::string_view text) { return WriteToConsole(console, text); });
     }
     if (HANDLE console = ConsoleOf(stderr)) {
-        errConsole_ = std::make_unique<ConsoleWriter>(console);
-        formerErr_ = std::cerr.rdbuf(errConsole_.get());
+        errConsole_ = std::make_unique<LineWriterInPlace>(
+            std::cerr, [console](std::string_view text) { return WriteToConsole(console, text); });
     }
 }
 
 BatchConsole::~BatchConsole() {
     std::cout.flush();
     std::cerr.flush();
-    if (formerOut_ != nullptr) std::cout.rdbuf(formerOut_);
-    if (formerErr_ != nullptr) std::cerr.rdbuf(formerErr_);
+    errConsole_.reset();
+    outConsole_.reset();
     std::fflush(stdout);
     std::fflush(stderr);
 }

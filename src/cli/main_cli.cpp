@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         std::cout << picon::ProgramVersion() << '\n';
         return 0;
     }
-    if (first == "--help" || first == "-h") {
+    if (picon::AsksForHelp(first)) {
         std::cout << picon::BatchUsage(program);
         return 0;
     }
@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
         picon::WaitForKeyPress();
         return 2;
     }
-    std::cerr << "This build has no window; only the batch command is available.\n\n"
-              << picon::BatchUsage(program);
+    std::cerr << picon::ConsoleProgramWithoutCommand() << '\n' << picon::BatchUsage(program);
     return 2;
 }

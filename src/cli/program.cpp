@@ -31,17 +31,37 @@ std::string ProgramUsage() {
            "  --version  print the program's version\n";
 }
 
+bool AsksForHelp(std::string_view word) {
+#ifdef _WIN32
+    if (word == "/?") return true;
+#endif
+    return word == "--help" || word == "-h";
+}
+
+std::string ConsoleProgramWithoutCommand() {
+#ifdef _WIN32
+    return "Не указана команда. Окно программы открывает picon-converter.exe,\n"
+           "а эта программа выполняет только команду batch.\n";
+#else
+    return "This build has no window; only the batch command is available.\n";
+#endif
+}
+
 std::string ConsoleProgramGreeting(const std::string& program) {
+    // PowerShell runs a program of the current folder only when it is named with .\ before it.
     return "Конвертер пиконов Korvex " PICON_VERSION
            "\n"
            "\n"
-           "Это программа для командной строки: её запускают из cmd.exe или\n"
-           "PowerShell, например так:\n"
+           "Это программа для командной строки: её запускают из cmd.exe в её\n"
+           "папке, например так:\n"
            "\n"
            "    " +
            program +
            " batch --dir \"C:\\Пиконы\" --report 1 --export\n"
            "\n"
+           "В PowerShell перед её именем пишут .\\ (.\\" +
+           program +
+           ").\n"
            "Все параметры: " +
            program +
            " batch --help\n"

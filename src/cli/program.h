@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace picon {
@@ -14,6 +15,15 @@ std::string ProgramVersion();
 // The top-level usage: the window with an optional working folder, the batch command,
 // --help and --version.
 std::string ProgramUsage();
+
+// Whether `word` asks for the help: --help or -h, and on Windows /? as well, the way Windows'
+// own programs are asked.
+bool AsksForHelp(std::string_view word);
+
+// The line the console program starts its usage with when it is given no command: on Windows
+// that the window is picon-converter.exe's and this program runs the batch command only; in a
+// build without the window, that there is none.
+std::string ConsoleProgramWithoutCommand();
 
 // What the console program shows, in Russian, when it is started with no words from Explorer
 // or a shortcut, in a console window of its own: what it is and how it is used, called

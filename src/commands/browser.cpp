@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "choices/choices_file.h"
+#include "choices/save_choices.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
-#include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -128,7 +128,8 @@ BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index) {
     if (tp.Polarization != 0) panels.frequency += tp.Polarization;
     panels.tsid = std::to_string(tp.Tsid);
     panels.onid = std::to_string(tp.Onid);
-    panels.piconName = BuildSparkPiconName(channel, tp);
+    if (const TReceiverFile* file = ReceiverFileOf(tables, static_cast<size_t>(index)))
+        panels.piconName = file->SparkName;
     return panels;
 }
 
@@ -150,24 +151,16 @@ bool Shown(const ParseTables& tables) {
     return k >= 0 && static_cast<size_t>(k) < tables.ChanelList.size();
 }
 
-// Changes every channel of the shown channel's file on the receiver alike, keeps the found
-// count in step and saves their choices; the error text, or empty.
-template <class Change>
-std::string DecideForSharedFile(ParseTables& tables, bool save, Change change) {
-    const std::vector<size_t> sharing =
-        SharedFileChannels(tables, static_cast<size_t>(tables.CurChanel));
-    for (size_t i : sharing) {
-        TChanel& c = tables.ChanelList[i];
-        const bool hadPicon = c.HasPicon;
-        change(c);
-        if (hadPicon != c.HasPicon) tables.PiconFoundCount += c.HasPicon ? 1 : -1;
-    }
-    tables.PiconFoundCount = std::clamp(tables.PiconFoundCount, 0, tables.ChanelCount);
+// Decides the shown channel's receiver file for every channel of it and saves their choices
+// (or, for Automatic, forgets them); the error text, or empty.
+std::string DecideShownFile(ParseTables& tables, const FileDecision& decision) {
+    const std::vector<size_t> decided =
+        DecideReceiverFile(tables, static_cast<size_t>(tables.CurChanel), decision);
     try {
-        if (save) {
-            SaveChoices(tables, sharing);
+        if (decision.kind == FileDecision::Kind::Automatic) {
+            ForgetChoices(tables, decided);
         } else {
-            ForgetChoices(tables, sharing);
+            SaveChoices(tables, decided);
         }
     } catch (const PiconError& e) {
         return e.what();
@@ -181,32 +174,26 @@ std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile, b
     const bool shown = Shown(tables);
     if (done) *done = shown;
     if (!shown) return {};
-    return DecideForSharedFile(tables, true,
-                               [&](TChanel& c) { GivePicon(c, piconFile, {PiconRule::Hand}); });
+    return DecideShownFile(tables, {FileDecision::Kind::Pick, piconFile});
 }
 
 std::string RemovePiconByHand(ParseTables& tables, bool* done) {
     const bool shown = Shown(tables);
     if (done) *done = shown;
     if (!shown) return {};
-    return DecideForSharedFile(tables, true, [](TChanel& c) { TakePiconAway(c); });
+    return DecideShownFile(tables, {FileDecision::Kind::Removal, {}});
 }
 
 std::string ReturnAutomaticPicon(ParseTables& tables, bool* done) {
     const bool shown = Shown(tables);
     if (done) *done = shown;
     if (!shown) return {};
-    return DecideForSharedFile(tables, false, [](TChanel& c) { ReturnToAutomatic(c); });
-}
-
-std::vector<size_t> ChannelsSharingFile(const ParseTables& tables, int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= tables.ChanelList.size()) return {};
-    return SharedFileChannels(tables, static_cast<size_t>(index));
+    return DecideShownFile(tables, {FileDecision::Kind::Automatic, {}});
 }
 
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
     std::string text = BrowserStatusLine(tables, index);
-    const size_t sharing = ChannelsSharingFile(tables, index).size();
+    const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
     if (sharing > 1) {
         text += ". Файл на ресивере общий у " + std::to_string(sharing) +
                 " каналов: выбор применён ко всем.";

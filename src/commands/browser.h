@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "picons/receiver_files.h"  // the window decides for receiver files through here
 #include "tables/parse_tables.h"
 
 namespace picon {
@@ -70,29 +71,25 @@ inline constexpr std::string_view kRemovePiconAction = "Убрать пикон 
 inline constexpr std::string_view kReturnAutomaticAction = "Вернуть автоматический выбор";
 
 // The hand pick as the window's picon page and overview make it: the channel at CurChanel and
-// every channel that shares its file on the receiver get the picon file, and their choice goes
+// every channel of its receiver file get the picon file, and their choice goes
 // into the choices file at once. Returns the error text when the choice could not be saved;
 // the pick itself stays. False in `done` (nothing changed, no text) when no channel is shown.
 std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile,
                             bool* done = nullptr);
 
-// Takes the picon of the channel at CurChanel, and of every channel sharing its file on the
-// receiver, away: they count again as channels without picon, share nothing, and their
+// Takes the picon of the channel at CurChanel, and of every channel of its receiver file,
+// away: they count again as channels without picon, share nothing, and their
 // choice "none" is saved at once. Returns the error text when the choice could not be saved.
 // Nothing happens when no channel is shown.
 std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
 
-// Takes the hand decision of the channel at CurChanel (and of those sharing its file) back:
-// their lines leave the choices file and they show what the rules gave. Returns the error
+// Takes the hand decision of the channel at CurChanel (and of the others of its receiver file)
+// back: their lines leave the choices file and they show what the rules gave. Returns the error
 // text when the file could not be written. Nothing happens when no channel is shown.
 std::string ReturnAutomaticPicon(ParseTables& tables, bool* done = nullptr);
 
-// The channels whose picon goes into the same file on the receiver as channel `index`'s, the
-// channel itself among them.
-std::vector<size_t> ChannelsSharingFile(const ParseTables& tables, int32_t index);
-
 // The status line after a hand decision on channel `index`: BrowserStatusLine, and when other
-// channels share the channel's file on the receiver, that the decision went to all of them.
+// channels are of the channel's receiver file, that the decision went to all of them.
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index);
 
 }  // namespace picon

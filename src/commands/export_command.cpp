@@ -3,6 +3,7 @@
 #include <new>
 #include <string_view>
 
+#include "base/folder_layout.h"
 #include "base/utf8.h"
 
 namespace picon {
@@ -78,7 +79,8 @@ std::string ExportSummary(const ExportResult& result) {
     AppendList(text, "Не экспортированы каналы, транспондера которых нет в \"sat.xml\": ",
                result.withoutTransponder, Itself);
     // Said only when they explain something the user did or must look at: channels that
-    // share one file are as old as the export, and a folder without them says nothing new.
+    // are of one receiver file are as old as the export, and a folder without them says nothing
+    // new.
     if (!result.conflicts.empty() || result.sharedHand) {
         text += "\nКаналов с общим файлом на ресивере: " + std::to_string(result.sharingChannels) +
                 ", файлов у них: " + std::to_string(result.sharedFiles) + ".";
@@ -93,6 +95,13 @@ std::string ExportSummary(const ExportResult& result) {
             }
         }
     }
+    AppendList(text,
+               "Разные решения в \"" + std::string(kChoicesFileName) +
+                   "\" для одного файла на ресивере, принято последнее: ",
+               result.choicesConflicts, [](const ExportResult::ChoicesConflict& conflict) {
+                   return conflict.file + ": строка " + std::to_string(conflict.line) + ", " +
+                          (conflict.picon.empty() ? "пикон убран" : "пикон " + conflict.picon);
+               });
     AppendList(text,
                "Удалены файлы прошлых экспортов, для которых больше нет пикона: ", result.removed,
                Itself);

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "base/utf8.h"
-#include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -79,6 +79,7 @@ std::string MatchesCsv(const ParseTables& tables) {
         // Spark name: those fields stay empty.
         const int32_t tpIndex = tables.FindTp(c.SatKey, c.TpKey);
         const Ttp* tp = tpIndex < 0 ? nullptr : &tables.TpList[static_cast<size_t>(tpIndex)];
+        const TReceiverFile* file = ReceiverFileOf(tables, i);
         const std::string polarization =
             tp && tp->Polarization != 0 ? std::string(1, tp->Polarization) : std::string();
         const std::string fields[] = {
@@ -93,7 +94,7 @@ std::string MatchesCsv(const ParseTables& tables) {
             tp ? std::to_string(tp->Onid) : std::string(),
             std::string(HowCode(c.How)),
             c.PiconFile,
-            tp ? BuildSparkPiconName(c, *tp) : std::string(),
+            file ? file->SparkName : std::string(),
         };
         AppendRecord(out, fields);
     }

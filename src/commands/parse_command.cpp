@@ -4,12 +4,13 @@
 #include <system_error>
 
 #include "base/folder_layout.h"
-#include "choices/choices_file.h"
+#include "choices/apply_choices.h"
 #include "fileio/path_text.h"
 #include "import/receiver_lists.h"
 #include "matching/matching.h"
 #include "matching/name_pass.h"
 #include "picons/picon_scan.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -23,7 +24,15 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const StatusFn& status) {
-    LoadReceiverLists(tables, status);
+    // Which receiver file each channel goes to is known once both lists are read, also when a
+    // reader stopped part-way: what it left can still be browsed.
+    try {
+        LoadReceiverLists(tables, status);
+    } catch (...) {
+        IndexReceiverFiles(tables);
+        throw;
+    }
+    IndexReceiverFiles(tables);
     ScanPicons(tables, status);
     const std::string priority = Trim(priorityText);
     if (priority == kPriorityE2) {
@@ -65,6 +74,14 @@ std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
     const std::string line = CountLine(tables);
     status(line);
     return line;
+}
+
+std::string SkippedChoicesMessage(const ParseTables& tables) {
+    if (tables.SkippedChoices.empty()) return {};
+    std::string text = "Не весь выбор пиконов вручную применён:";
+    for (const std::string& line : tables.SkippedChoices) text += "\n" + line;
+    text += "\nФайл выбора не изменён.";
+    return text;
 }
 
 std::string CountLineHead(const ParseTables& tables) {

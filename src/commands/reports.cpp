@@ -1,8 +1,10 @@
 #include "commands/reports.h"
 
+#include "base/folder_layout.h"
 #include "base/leaf_name.h"
 #include "base/utf8.h"
 #include "matching/duplicate_notes.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -65,11 +67,16 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
 
 void HowChannelsGotPicons(const ParseTables& t, std::vector<std::string>& lines) {
     lines.emplace_back(kHowReportHeading);
-    for (const TChanel& c : t.ChanelList) {
+    for (size_t i = 0; i < t.ChanelList.size(); ++i) {
+        const TChanel& c = t.ChanelList[i];
         std::string line = c.Provider + " " + c.Name + ": " + HowText(c.How);
         if (!c.PiconFile.empty()) line += " — " + std::string(LeafName(c.PiconFile));
         if (c.How.Rule == PiconRule::None && !c.Suggestions.empty()) {
             line += ", предложение — " + std::string(LeafName(c.Suggestions.front().FileName));
+        }
+        if (const TReceiverFile* file = ReceiverFileOf(t, i); file && file->Conflict) {
+            line += "; разные решения в \"" + std::string(kChoicesFileName) + "\" для файла " +
+                    file->SparkName + ", принята строка " + std::to_string(file->Conflict->Line);
         }
         lines.push_back(std::move(line));
     }
@@ -108,9 +115,11 @@ std::string HowText(const PiconHow& how) {
             text += how.Style == NameStyle::Ascii ? ", латиница" : ", UTF-8";
             break;
         case PiconRule::Hand:
-            return "вручную";
+            return how.ByReceiverFile ? "вручную для общего файла на ресивере" : "вручную";
         case PiconRule::Removed:
-            return "убран вручную";
+            // Not "removed by hand": the user decided for another channel of the file.
+            return how.ByReceiverFile ? "без пикона: пикон убран у общего файла на ресивере"
+                                      : "убран вручную";
     }
     if (how.Shared) text += ", общий";
     return text;

@@ -10,8 +10,8 @@
 #include <csetjmp>
 #include <cstdlib>
 
+#include "base/picon_error.h"
 #include "fileio/thread_object.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 

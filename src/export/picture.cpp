@@ -1,6 +1,6 @@
 #include "export/picture.h"
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 
 namespace picon {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/picon_error.h"
 #include "export/jpeg_codec.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/deflate_png_reader.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 

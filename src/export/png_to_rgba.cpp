@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 
 namespace picon {
 

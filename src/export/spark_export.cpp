@@ -25,7 +25,7 @@
 #include "fileio/state_folder.h"
 #include "fileio/system_reason.h"
 #include "fileio/whole_file.h"
-#include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 
 namespace picon {
 
@@ -42,8 +42,8 @@ struct Candidate {
     std::string_view origin;  // the picon folder the source lies in, empty: elsewhere
 };
 
-// One file of to_Korvex/ and the channels whose picon goes there: in table order, but those
-// picked by hand last, so that they are tried first.
+// One receiver file of to_Korvex/ and the channels of it that have a picon, in table order. A
+// hand decision was made for all channels of the file alike, so they carry the same picon.
 struct Target {
     std::string name;
     std::string path;
@@ -64,9 +64,6 @@ struct Outcome {
     RecordedFile file;                   // what was written
 };
 
-// The latest channel whose picon converts decides the file, as if each channel in turn had
-// overwritten it, a picon picked by hand before any other; the earlier ones are still
-// converted so that a damaged picon is reported whatever channel it belongs to.
 // What the export keeps of the record while it writes: the record read before (files of
 // earlier exports, killed ones among them) and the journal the new files go into.
 struct RecordKeeping {
@@ -84,6 +81,9 @@ bool HoldsForeignFile(const Target& target, const ExportRecord& earlier) {
     return recorded == earlier.end() || !StillAsWritten(path, recorded->second);
 }
 
+// The latest channel whose picon converts decides the file, as if each channel in turn had
+// overwritten it; the earlier ones are still converted so that a damaged picon is reported
+// whatever channel it belongs to.
 Outcome ExportTarget(const Target& target, const PictureLook& look, SparkPictureMaker& maker,
                      RecordKeeping& record) {
     Outcome outcome;
@@ -125,7 +125,7 @@ int ThreadCount(const ExportOptions& options, size_t jobs) {
         std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(jobs, 1)));
 }
 
-// Counts the files several channels share and names those whose channels carry different
+// Counts the receiver files of several channels and names those whose channels carry different
 // picons, with the one written.
 void DescribeSharedFiles(const std::vector<Target>& targets, const std::vector<Outcome>& outcomes,
                          ExportResult& result) {
@@ -158,7 +158,7 @@ constexpr std::string_view kPiconFolders[] = {kE2PiconFolder, kSparkPiconFolder,
 // own stay and are named, and the record says what the folder now holds of the program's. A
 // cancelled export removes nothing: the files it did not reach are still wanted. Nor does a
 // file go whose picon folder is missing now (an unplugged stick is not an emptied folder).
-void TidyAfterExport(const fs::path& base, const fs::path& folder, RecordKeeping& keeping,
+void TidyAfterExport(const std::string& base, const fs::path& folder, RecordKeeping& keeping,
                      const std::vector<Target>& targets, std::unordered_set<std::string> kept,
                      const std::vector<Outcome>& outcomes, ExportResult& result) {
     DescribeSharedFiles(targets, outcomes, result);
@@ -206,7 +206,8 @@ void TidyAfterExport(const fs::path& base, const fs::path& folder, RecordKeeping
                     concerned || (entry.second.origin == origin &&
                                   !produced.contains(entry.first) && !kept.contains(entry.first));
             }
-            if (!concerned || FolderListing(base / PathFromText(origin)).Opened()) continue;
+            if (!concerned || FolderListing(PathFromText(WorkingFolderPath(base, origin))).Opened())
+                continue;
             missing.insert(origin);
             result.missingFolders.emplace_back(origin);
         }
@@ -231,9 +232,9 @@ void TidyAfterExport(const fs::path& base, const fs::path& folder, RecordKeeping
     }
 }
 
-// Every file the export sets out to write, one per Spark name, with the channels whose picon
-// goes there; the names whose earlier file stays though no picon is written now (a picon not
-// in a picture format, a file of to_Korvex/ a hand pick uses as its picon).
+// Every file the export sets out to write, one per receiver file, with the channels whose
+// picon goes there; the names whose earlier file stays though no picon is written now (a picon
+// not in a picture format, a file of to_Korvex/ a hand pick uses as its picon).
 struct ExportPlan {
     std::vector<Target> targets;
     std::unordered_set<std::string> kept;
@@ -246,10 +247,8 @@ ExportPlan PlanTargets(const ParseTables& tables, const fs::path& folder, Export
     for (const std::string_view origin : kPiconFolders) {
         std::error_code error;
         const fs::path resolved =
-            fs::canonical(PathFromText(tables.BaseDir) / PathFromText(origin), error);
-        if (!error) {
-            origins.emplace_back(PathText(resolved / ""), origin);
-        }
+            fs::canonical(PathFromText(WorkingFolderPath(tables.BaseDir, origin)), error);
+        if (!error) origins.emplace_back(PathText(resolved / ""), origin);
     }
     auto originOf = [&origins](const std::string& source) -> std::string_view {
         for (const auto& [prefix, origin] : origins) {
@@ -258,16 +257,15 @@ ExportPlan PlanTargets(const ParseTables& tables, const fs::path& folder, Export
         return {};
     };
     const std::string output = FolderIdentity(folder);
-    std::unordered_map<std::string, size_t> targetIndex;
+    std::unordered_map<const TReceiverFile*, size_t> targetOfFile;  // file -> its target
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         const TChanel& channel = tables.ChanelList[i];
         if (!channel.HasPicon) continue;
-        const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
-        if (tp < 0) {  // without a transponder there is no Spark name
+        const TReceiverFile* file = ReceiverFileOf(tables, i);
+        if (!file) {  // without a transponder there is no Spark name
             result.withoutTransponder.push_back(channel.Name);
             continue;
         }
-        std::string name = BuildSparkPiconName(channel, tables.TpList[static_cast<size_t>(tp)]);
         // Only a hand pick can take its picon from the output folder itself.
         if (channel.How.Rule == PiconRule::Hand &&
             FolderIdentity(PathFromText(channel.PiconFile).parent_path()) == output) {
@@ -276,18 +274,21 @@ ExportPlan PlanTargets(const ParseTables& tables, const fs::path& folder, Export
         // The extension decides what is a picon; the file's content, how it is read.
         if (PictureFormatOf(channel.PiconFile) == PictureFormat::Other) {
             result.unsupported.push_back({channel.PiconFile, LowerExtension(channel.PiconFile)});
-            plan.kept.insert(std::move(name));
+            plan.kept.insert(file->SparkName);
             continue;
         }
-        auto [it, added] = targetIndex.try_emplace(name, plan.targets.size());
-        if (added) plan.targets.push_back({name, PathText(folder / name), {}});
+        auto [it, added] = targetOfFile.try_emplace(file, plan.targets.size());
+        if (added)
+            plan.targets.push_back({file->SparkName, PathText(folder / file->SparkName), {}});
         plan.targets[it->second].candidates.push_back({i, channel.PiconFile,
                                                        channel.How.Rule == PiconRule::Hand,
                                                        originOf(channel.PiconFile)});
     }
-    for (Target& target : plan.targets) {
-        std::stable_partition(target.candidates.begin(), target.candidates.end(),
-                              [](const Candidate& c) { return !c.hand; });
+    for (const TReceiverFile& file : ReceiverFilesOf(tables).Files) {
+        if (file.Conflict) {
+            result.choicesConflicts.push_back(
+                {file.SparkName, file.Conflict->Line, file.Conflict->PiconFile});
+        }
     }
     return plan;
 }
@@ -301,16 +302,16 @@ bool WithinFolder(const std::string& inner, const std::string& outer) {
 
 // Why the output folder must not take the pictures, through its links: it is a picon folder or
 // the receiver's exports, or lies in one, or holds the working folder. Empty when it may.
-std::string RefusalOf(const fs::path& base, const fs::path& folder) {
+std::string RefusalOf(const std::string& base, const fs::path& folder) {
     const std::string output = FolderIdentity(folder);
     for (const std::string_view kept :
          {kE2PiconFolder, kSparkPiconFolder, kNamePiconFolder, kExportsFolder}) {
-        if (WithinFolder(output, FolderIdentity(base / PathFromText(kept)))) {
+        if (WithinFolder(output, FolderIdentity(PathFromText(WorkingFolderPath(base, kept))))) {
             return "Папка \"" + PathText(folder) + "\" — это папка \"" + std::string(kept) +
                    "\" или лежит в ней.";
         }
     }
-    if (WithinFolder(FolderIdentity(base), output)) {
+    if (WithinFolder(FolderIdentity(PathFromText(base)), output)) {
         return "Папка \"" + PathText(folder) + "\" — это рабочая папка или лежит выше неё.";
     }
     return {};
@@ -456,8 +457,8 @@ void GatherOutcomes(const std::vector<Target>& targets, std::vector<Outcome>& ou
 ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& options,
                             const ExportProgressFn& progress, const std::string& stateFolder) {
     ExportResult result;
-    const fs::path base = PathFromText(tables.BaseDir);
-    const fs::path folder = base / kOutputFolder;
+    const std::string& base = tables.BaseDir;
+    const fs::path folder = PathFromText(WorkingFolderPath(base, kOutputFolder));
     ExportPlan plan = PlanTargets(tables, folder, result);
     const std::vector<Target>& targets = plan.targets;
     result.total = static_cast<int>(targets.size());

@@ -51,7 +51,7 @@ struct ExportResult {
     std::vector<std::string> missingFolders;
     std::string recordFailure;     // the record could not be kept: its path and the reason
     std::string recordUnreadable;  // the record could not be read: its path and the reason
-    // Channels whose Spark name another channel has too share one file on the receiver.
+    // Receiver files of more than one channel with a picon.
     int sharingChannels = 0;  // channels of such files
     int sharedFiles = 0;
     bool sharedHand = false;  // one of those files holds a picon picked by hand
@@ -63,6 +63,14 @@ struct ExportResult {
         std::vector<std::string> others;
     };
     std::vector<Conflict> conflicts;
+    // Receiver files whose lines in the choices file disagree, with the decision all their
+    // channels took: the latest line's.
+    struct ChoicesConflict {
+        std::string file;  // the Spark name
+        size_t line = 0;
+        std::string picon;  // the picon picked; empty: taken away
+    };
+    std::vector<ChoicesConflict> choicesConflicts;
 };
 
 // Thrown by RunSparkExport when memory runs out while a picon is made: the export stops at

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <random>
 
+#include "base/picon_error.h"
 #include "fileio/path_text.h"
 #include "fileio/temporary_name.h"
-#include "tables/parse_tables.h"
 
 #ifdef _WIN32
 #include "fileio/windows_api.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/picon_error.h"
 #include "fileio/whole_file.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 

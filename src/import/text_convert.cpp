@@ -1,7 +1,7 @@
 #include "import/text_convert.h"
 
+#include "base/picon_error.h"
 #include "base/utf8.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 

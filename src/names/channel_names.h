@@ -104,10 +104,13 @@ public:
     // The picon whose key is `key`, or -1.
     int32_t Find(std::string_view key) const;
     // The picon whose key is one reading of `pieces`, trying the choices in order, or -1.
-    int32_t Find(const AsciiPieces& pieces) const;
+    // `steps`, when given, counts the prefixes tried: at most the pieces' choices times the
+    // beginnings of keys, however many readings the name has.
+    int32_t Find(const AsciiPieces& pieces, size_t* steps = nullptr) const;
     // Every picon whose key is one reading of `pieces`, in the order of the readings; at most
     // `limit`, each once.
-    std::vector<int32_t> FindAll(const AsciiPieces& pieces, size_t limit) const;
+    std::vector<int32_t> FindAll(const AsciiPieces& pieces, size_t limit,
+                                 size_t* steps = nullptr) const;
     // The picons whose keys share the longest beginning with `reading`, two characters at
     // least, widened to a shorter beginning while they are fewer than a handful; none when more
     // than `most` share it. Each with its key, in key order.
@@ -116,12 +119,14 @@ public:
 
 private:
     using Range = std::pair<size_t, size_t>;
-    int32_t Search(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range) const;
-    void SearchAll(const AsciiPieces& pieces, size_t piece, std::string& prefix, Range range,
-                   size_t limit, std::vector<int32_t>& found) const;
-    // The part of `range` whose keys start with `prefix`; those of `range` all start with its
-    // first `shared` characters.
-    Range Narrow(Range range, std::string_view prefix, size_t shared) const;
+    // Calls `atEnd(range, length)` with the keys that begin as a whole reading of `pieces`,
+    // and the reading's length, for every such beginning in the order of the readings, each
+    // once, until it returns true.
+    template <typename AtEnd>
+    void Walk(const AsciiPieces& pieces, size_t* steps, AtEnd atEnd) const;
+    // The part of `range` whose keys go on with `more` after their first `at` characters;
+    // those of `range` all share these.
+    Range Narrow(Range range, size_t at, std::string_view more) const;
 
     std::vector<std::pair<std::string, int32_t>> entries_;  // sorted by key, then picon
 };

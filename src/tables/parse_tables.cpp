@@ -73,6 +73,7 @@ void ParseTables::ClearTables() {
     NamePiconList.clear();
     NamePiconFolder = false;
     SkippedChoices.clear();
+    ReceiverFiles = {};
     tpIndex_.clear();
     tpIndexed_ = 0;
 }

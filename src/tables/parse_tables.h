@@ -49,6 +49,9 @@ struct PiconHow {
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
     bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
     bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
+    // With PiconRule::Hand or Removed: no line of the choices file names this channel; the
+    // decision is that of another channel of its receiver file.
+    bool ByReceiverFile = false;
 };
 
 // A picon of SNP_Picon/ whose name is close to a channel's that has none: offered to the user
@@ -128,6 +131,29 @@ struct TNamePicon {
     bool Used = false;
 };
 
+// The choices file's lines for the channels of one receiver file disagree: the decision all of
+// them took, that of the latest line.
+struct TChoicesConflict {
+    size_t Line = 0;        // its line number in the choices file
+    std::string PiconFile;  // full path of the picon picked; empty: the picon taken away
+};
+
+// One file the receiver takes a picon from, named in the Spark scheme: the channels whose
+// transponder and service id give that name (same position, frequency, polarization and
+// service id), in table order. The receiver shows one picture for all of them.
+struct TReceiverFile {
+    std::string SparkName;
+    std::vector<size_t> Channels;
+    std::optional<TChoicesConflict> Conflict;
+};
+
+// The receiver files of one parse, built once after the receiver's lists are read.
+struct TReceiverFileIndex {
+    std::vector<TReceiverFile> Files;  // in the order of their first channel
+    std::vector<int32_t> FileOf;       // per channel of ChanelList: index in Files, -1 without
+                                       // a transponder (no Spark name, nothing exported)
+};
+
 using TArrTp = std::vector<Ttp>;
 using TArrChanel = std::vector<TChanel>;
 using TArrE2Picon = std::vector<Te2Picon>;
@@ -149,6 +175,9 @@ public:
     // The lines of the choices file that the last parse could not apply, each a full
     // message naming the file and the line.
     std::vector<std::string> SkippedChoices;
+    // Which receiver file each channel's picon goes to: the parse builds it once its lists
+    // are read (picons/receiver_files); tables filled by other hands are indexed on first use.
+    mutable TReceiverFileIndex ReceiverFiles;
 
     std::string BaseDir;  // working folder, ending in the platform's separator
     int32_t CurChanel = 0;

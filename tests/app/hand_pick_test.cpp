@@ -2,6 +2,8 @@
 // the search field, a picture file dropped onto the picture box, the dialog's title and
 // filters, and the reason a picture cannot be shown in Russian.
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/translations.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/tables.h"
 
@@ -82,6 +85,39 @@ private slots:
                                        QStringLiteral("Рисунки PNG (*.png)"),
                                        QStringLiteral("Рисунки JPEG (*.jpg *.jpeg)")}));
         QCOMPARE(chosen, filters.first());
+    }
+
+    // The dialog's list speaks Russian though the tests run under C.UTF-8: Qt words sizes,
+    // dates and a folder's type in the system's locale unless the window says otherwise.
+    void dialogListInRussian() {
+        InstallQtTranslations(*qApp);
+        QCOMPARE(QLocale().language(), QLocale::Russian);
+        QVERIFY(QDir().mkpath(Path("Папка с пиконами")));
+        QStringList sizes, types, dates;
+        WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) return false;
+            QAbstractItemModel* list = dialog->proxyModel();
+            if (!list) return false;
+            const QModelIndex root =
+                dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->rootIndex();
+            if (list->rowCount(root) < 3) return false;  // the folder is still being read
+            for (int row = 0; row < list->rowCount(root); ++row) {
+                sizes << list->index(row, 1, root).data().toString();
+                types << list->index(row, 2, root).data().toString();
+                dates << list->index(row, 3, root).data().toString();
+            }
+            dialog->reject();
+            return true;
+        });
+        Click(window_.get(), "Button2");
+        QVERIFY2(types.contains(QStringLiteral("Папка")), qPrintable(types.join(u'|')));
+        QVERIFY2(sizes.contains(QString::number(QFileInfo(Path("broken.jpg")).size()) +
+                                QStringLiteral(" байт")),
+                 qPrintable(sizes.join(u'|')));
+        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY2(dates.first().startsWith(today), qPrintable(dates.join(u'|')));
+        QVERIFY(dates.first().contains(QLatin1Char('.')));
     }
 
     // A PNG or JPEG file dropped onto the picture is a hand pick for the shown channel, by

@@ -1,13 +1,16 @@
 // Which channel a line of the choices file belongs to, on reading and on saving: the cases
-// where a name or a position alone is not unique, and channels that share one file on the
-// receiver.
+// where a name or a position alone is not unique, and the channels of one receiver file.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
 #include "choices/choices_file.h"
+#include "choices/save_choices.h"
+#include "picons/receiver_files.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
@@ -76,6 +79,7 @@ protected:
             GivePicon(channel, Picon("rules.png"), {PiconRule::Pass1});
             tables_.ChanelList.push_back(channel);
         }
+        IndexReceiverFiles(tables_);
         std::string text;
         for (const std::string& line : GetParam().lines) text += line + "\n";
         test::WriteFile(dir_ / "picon-choices.txt", text);
@@ -111,8 +115,8 @@ TEST_P(ChoiceIdentity, LineFindsItsChannels) {
     if (c.pick < 0) return;
 
     // The pick as the window makes it: every channel of the file on the receiver, one save.
-    const std::vector<size_t> sharing = SharedFileChannels(tables_, static_cast<size_t>(c.pick));
-    for (size_t i : sharing) GivePicon(tables_.ChanelList[i], Picon("pick.png"), {PiconRule::Hand});
+    const std::vector<size_t> sharing = DecideReceiverFile(
+        tables_, static_cast<size_t>(c.pick), {FileDecision::Kind::Pick, Picon("pick.png")});
     SaveChoices(tables_, sharing);
     std::string want;
     for (const std::string& line : c.linesAfter) want += line + "\n";
@@ -171,10 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              // One line per keys, where the old one stood.
              {Keys(11, 600) + "\tAlpha\tpick.png", Keys(12, 600) + "\tBeta\tpick.png"}},
-        Case{"different decisions on one Spark name stay as the file says",
+        Case{"different decisions on one Spark name: the latest line decides",
              {{"Alpha", 11, 600}, {"Beta", 12, 600}},
-             {Keys(11, 600) + "\tAlpha\ta.png", Keys(12, 600) + "\tBeta\tb.png"},
-             {"a.png", "b.png"},
+             {Keys(12, 600) + "\tBeta\tb.png", Keys(11, 600) + "\tAlpha\ta.png"},
+             {"a.png", "a.png"},
              {},
              -1,
              {}}),

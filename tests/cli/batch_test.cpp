@@ -562,16 +562,20 @@ TEST_F(BatchExportTest, MatchesGoIntoTheFileOrAfterTheReportsOntoStdout) {
     EXPECT_EQ(toStdout.out, want + csv);
 }
 
-TEST_F(BatchExportTest, MatchesFileThatCannotBeWrittenFailsNamingIt) {
-    const fs::path file = dir_ / "no such folder" / "matches.csv";
-    const BatchRun run = Batch({"--dir", dir_.string(), "--matches", file.string(), "--export"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
-    EXPECT_NE(run.err.find("Cannot create file \"" + file.string() + "\""), std::string::npos)
-        << run.err;
-    // The run stops before the export.
-    EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
-    EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+// Either list, when its file cannot be written: exit 1, its error naming the file, no export.
+TEST_F(BatchExportTest, ListFileThatCannotBeWrittenFailsNamingIt) {
+    for (const char* option : {"--matches", "--suggestions"}) {
+        SCOPED_TRACE(option);
+        const fs::path file = dir_ / "no such folder" / "list.csv";
+        const BatchRun run = Batch({"--dir", dir_.string(), option, file.string(), "--export"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(SplitLines(run.out), Lines{test::kSmallCountLine});
+        EXPECT_NE(run.err.find("Cannot create file \"" + file.string() + "\""), std::string::npos)
+            << run.err;
+        // The run stops before the export.
+        EXPECT_TRUE(fs::is_empty(dir_ / "to_Korvex"));
+        EXPECT_FALSE(fs::exists(dir_ / "no such folder"));
+    }
 }
 
 // The picons of SNP_Picon/ offered for the channels left without one: in a file or on stdout,
@@ -646,7 +650,8 @@ TEST_F(BatchExportTest, ChoicesApplyUnlessNoChoicesIsGiven) {
     EXPECT_EQ(lines[5], "ProvC Без пикона: вручную — 0_0_0_C0_2F29_1_258.jpg");
     EXPECT_EQ(lines[7], "ProvE Спорт: убран вручную");
     const std::string skipped =
-        (dir_ / "picon-choices.txt").string() + ", строка 3: пикон \"E2_Picon/gone.png\" не найден";
+        (dir_ / "picon-choices.txt").string() +
+        ", строка 3: канал \"Первый\": пикон \"E2_Picon/gone.png\" не найден";
     EXPECT_NE(run.err.find(skipped + "\n"), std::string::npos) << run.err;
     EXPECT_EQ(lines[8], "Выбор пиконов не применён:");
     EXPECT_EQ(lines[9], skipped);

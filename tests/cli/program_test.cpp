@@ -105,5 +105,22 @@ TEST(ProgramUsage, NamesBothWaysToStartAndTheVersionItPrints) {
     EXPECT_EQ(ProgramVersion().rfind("picon-converter ", 0), 0u);
 }
 
+// On Windows a user asks for help with /?, as of Windows' own programs; elsewhere /? could be a
+// folder's name.
+TEST(ProgramUsage, TheWordsThatAskForHelp) {
+#ifdef _WIN32
+    const bool slashQuestion = true;
+#else
+    const bool slashQuestion = false;
+#endif
+    const struct {
+        const char* word;
+        bool help;
+    } cases[] = {{"--help", true}, {"-h", true},  {"/?", slashQuestion},
+                 {"help", false},  {"-?", false}, {"/h", false},
+                 {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(AsksForHelp(c.word), c.help) << c.word;
+}
+
 }  // namespace
 }  // namespace picon

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "commands/working_folder.h"
 #include "fileio/path_text.h"
 #include "tests/support/files.h"
+#include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
 
 namespace picon {
@@ -21,6 +23,12 @@ struct ListsCase {
 
 class MissingListsTest : public testing::TestWithParam<ListsCase> {};
 
+// The text as the platform writes paths: on Windows from_Korvex\sat.xml.
+std::string Native(std::string text) {
+    std::replace(text.begin(), text.end(), '/', test::kSeparator);
+    return text;
+}
+
 TEST_P(MissingListsTest, NamesWhatTheFolderLacks) {
     const test::ScratchFolder dir("picon-lists");
     std::filesystem::create_directories(dir / "from_Korvex");
@@ -28,7 +36,7 @@ TEST_P(MissingListsTest, NamesWhatTheFolderLacks) {
     if (GetParam().satellites) test::WriteFile(dir / "from_Korvex" / "sat.xml", "<x/>");
     const std::string base = WorkingFolder(PathText(dir.path()));
     std::string paths;
-    EXPECT_EQ(MissingListsText(base, &paths), GetParam().said);
+    EXPECT_EQ(MissingListsText(base, &paths), Native(GetParam().said));
     const std::string sub =
         base + "from_Korvex" + static_cast<char>(std::filesystem::path::preferred_separator);
     std::string expected;
@@ -51,7 +59,7 @@ TEST(MissingLists, FolderNamedLikeAListIsNone) {
     std::filesystem::create_directories(dir / "from_Korvex" / "sat.xml");
     test::WriteFile(dir / "from_Korvex" / "tv_prog.xml", "<x/>");
     EXPECT_EQ(MissingListsText(WorkingFolder(PathText(dir.path()))),
-              "В папке нет from_Korvex/sat.xml");
+              Native("В папке нет from_Korvex/sat.xml"));
 }
 
 }  // namespace

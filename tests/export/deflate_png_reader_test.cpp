@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/png_reader.h"
-#include "tables/parse_tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {

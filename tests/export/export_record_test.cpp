@@ -15,6 +15,7 @@
 #include "export/spark_export.h"
 #include "fileio/path_text.h"
 #include "picons/picon_names.h"
+#include "picons/receiver_files.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
@@ -178,23 +179,32 @@ TEST_F(ExportFolder, FailedOrCancelledExportRemovesNothingItStillWants) {
     EXPECT_EQ(result.removed, (std::vector<std::string>{FileOf(damaged), FileOf(lost)}));
 }
 
-TEST_F(ExportFolder, SharedFileTakesTheHandPickAndNamesConflicts) {
-    // Three channels of one Spark name: two by the rules, one picked by hand in between.
+TEST_F(ExportFolder, SharedFileShowsTheLatestRulesPiconOrTheHandPickOfAll) {
+    // Three channels of one Spark name that the rules gave different picons: the latest
+    // channel's is written and the others are named.
     AddChannel(5, "rule-a.jpg");
-    const size_t hand = AddChannel(5, "hand.jpg", PiconRule::Hand);
+    const size_t middle = AddChannel(5, "rule-m.jpg");
     AddChannel(5, "rule-b.jpg");
     options.look.resize = false;
-    const ExportResult result = Export();
-    EXPECT_TRUE(ExportSucceeded(result));
-    EXPECT_EQ(test::ReadBytes(Output() / FileOf(hand)),
-              test::ReadBytes(tables.ChanelList[hand].PiconFile));
     auto picon = [&](const char* name) { return PathText(dir / "work" / "E2_Picon" / name); };
-    EXPECT_EQ(ExportSummary(result),
+    EXPECT_EQ(ExportSummary(Export()),
               "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 1 из 1.\n"
               "Каналов с общим файлом на ресивере: 3, файлов у них: 1.\n"
               "Каналы с общим файлом получили разные пиконы: 1.\n" +
-                  FileOf(hand) + ": записан " + picon("hand.jpg") +
-                  "; не записаны: " + picon("rule-a.jpg") + "; " + picon("rule-b.jpg"));
+                  FileOf(middle) + ": записан " + picon("rule-b.jpg") +
+                  "; не записаны: " + picon("rule-a.jpg") + "; " + picon("rule-m.jpg"));
+
+    // A pick for one of them is a pick for the file: all three show it, nothing disagrees.
+    test::WriteBytes(dir / "work" / "hand.jpg", test::EncodeTestJpeg(33, 21));
+    DecideReceiverFile(tables, middle,
+                       {FileDecision::Kind::Pick, PathText(dir / "work" / "hand.jpg")});
+    const ExportResult result = Export();
+    EXPECT_TRUE(ExportSucceeded(result));
+    EXPECT_EQ(test::ReadBytes(Output() / FileOf(middle)),
+              test::ReadBytes(dir / "work" / "hand.jpg"));
+    EXPECT_EQ(ExportSummary(result),
+              "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 1 из 1.\n"
+              "Каналов с общим файлом на ресивере: 3, файлов у них: 1.");
 
     // Channels sharing one picon by the rules, as most shared files do, need no word.
     tables.ChanelList.clear();
@@ -371,15 +381,16 @@ TEST_F(ExportFolder, FilesTheExportMustNotLoseStay) {
     test::WriteFile(gif, "GIF89a");
     tables.ChanelList[unsupported].PiconFile = PathText(gif);
     // A file of to_Korvex/ that a hand pick took as its picon stays.
+    const std::string used = FileOf(lost);
     TChanel& hand = tables.ChanelList[lost];
-    hand.PiconFile = PathText(Output() / FileOf(lost));
+    hand.PiconFile = PathText(Output() / used);
     hand.How = {PiconRule::Hand};
     hand.Sid = 20;  // another receiver file
     // A user's own file under a produced name is replaced, and named.
     test::WriteFile(Output() / FileOf(user), "the user's picture");
     const ExportResult result = Export();
     EXPECT_TRUE(fs::exists(Output() / FileOf(unsupported)));
-    EXPECT_TRUE(fs::exists(Output() / FileOf(lost)));
+    EXPECT_TRUE(fs::exists(Output() / used));
     EXPECT_TRUE(result.removed.empty());
     EXPECT_EQ(result.replacedForeign, std::vector<std::string>{FileOf(user)});
     EXPECT_NE(ExportSummary(result).find("\nЗаменены файлы, записанные не этой программой: 1.\n" +

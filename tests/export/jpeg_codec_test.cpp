@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 #include "tests/support/test_pictures.h"
 
 namespace picon {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/jpeg_codec.h"
 #include "export/picon_background.h"
 #include "export/picture_decode.h"
 #include "export/spark_picture.h"
 #include "picture_cases.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 namespace {

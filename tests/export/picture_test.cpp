@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 
 namespace picon {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/png_to_rgba.h"
 #include "picture_cases.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 namespace {

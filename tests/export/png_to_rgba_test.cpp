@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "picture_cases.h"
-#include "tables/parse_tables.h"
 
 namespace picon {
 namespace {

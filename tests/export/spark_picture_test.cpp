@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/picon_error.h"
 #include "export/flatten.h"
 #include "export/jpeg_codec.h"
 #include "export/png_reader.h"
 #include "export/png_to_rgba.h"
 #include "picture_cases.h"
-#include "tables/parse_tables.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/parse_tables.h"
+#include "base/picon_error.h"
 
 namespace picon {
 namespace {

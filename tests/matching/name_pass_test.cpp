@@ -299,5 +299,20 @@ TEST(NamePass, SuggestsOnlyForChannelsLeftWithoutPicon) {
     EXPECT_FALSE(t.NamePiconList[0].Used && t.ChanelList[1].PiconFile.empty());
 }
 
+// A name of letters with many readings beside a file that begins as thousands of them do:
+// the pass finishes (it once took longer than a parse is ever waited for) and finds nothing.
+TEST(NamePass, ManyReadingsOfOneLetterEndInNoPicon) {
+    ParseTables t;
+    t.TpList = AstraTps();
+    std::string name;
+    for (int i = 0; i < 60; ++i) name += "й";
+    t.ChanelList = {Channel(kSat, kTpV, 1, name), Channel(kSat, kTpV, 2, "Arte")};
+    t.NamePiconList = {NamePicon("yyyyyyyyyyz.png"), NamePicon("arte.png")};
+    NamePass(t);
+    EXPECT_FALSE(t.ChanelList[0].HasPicon);
+    EXPECT_TRUE(t.ChanelList[0].Suggestions.empty());
+    EXPECT_EQ(t.ChanelList[1].PiconFile, kSnp + "arte.png");
+}
+
 }  // namespace
 }  // namespace picon

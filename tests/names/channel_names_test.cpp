@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -185,6 +187,98 @@ TEST(NameIndex, FindsAsciiKeysAmongManyUtf8Ones) {
     EXPECT_EQ(index.FindAll(keys.AsciiKey("Звезда"), 3), std::vector<int32_t>{0});
     ASSERT_EQ(index.Near("zvezdaplus", 32).size(), 1u);
     EXPECT_EQ(index.Near("zvezdaplus", 32)[0].second, 0);
+}
+
+// Letters with several readings whose readings meet again (й read as nothing, then ю as
+// "yu", spells what й as "y" and ю as "u" spells) multiply the readings of a name: 60 «й»
+// have 4^60. Beside files that begin as many of those readings do, the index must still
+// finish after work of the order of the name's letters times the beginnings of keys.
+TEST(NameIndex, WorkBoundedByLettersTimesKeyBeginnings) {
+    const NameKeys keys;
+    auto repeat = [](std::string_view part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::string> files;
+        int32_t found;  // the picon of the first reading with a file, or -1
+    };
+    const std::vector<Case> cases = {
+        {repeat("й", 60), {"yyyyyyyyyyz"}, -1},
+        {repeat("й", 60), {"yyyyyyyyyyz", "yyyyyyyyyy"}, 1},
+        {repeat("йю", 30), {repeat("yu", 12) + "z", "ujujuj"}, -1},
+        {repeat("йя", 30), {repeat("ya", 12) + "z", repeat("a", 20) + "z"}, -1},
+        {repeat("йе", 30), {repeat("ie", 12) + "z", repeat("e", 15)}, -1},
+        {repeat("ёе", 30), {repeat("e", 30) + "z", repeat("ie", 10) + "z"}, -1},
+        {repeat("щйю", 20), {repeat("shchyu", 6) + "z", repeat("schu", 8) + "z"}, -1},
+        {repeat("йёюя", 15), {repeat("yoyuya", 5) + "z", repeat("eua", 8) + "z", "jojuja"}, -1},
+        // The loose readings still find their file after the closer ones all failed.
+        {repeat("йю", 30) + "x", {repeat("u", 30) + "x"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files.front());
+        const AsciiPieces pieces = keys.AsciiKey(c.name);
+        size_t choices = 0;
+        for (const auto& piece : pieces) choices += piece.size();
+        size_t beginnings = 1;
+        for (const std::string& file : c.files) beginnings += file.size();
+        const size_t bound = choices * beginnings;
+        const NameIndex index(c.files);
+        size_t steps = 0;
+        EXPECT_EQ(index.Find(pieces, &steps), c.found);
+        EXPECT_LE(steps, bound);
+        steps = 0;
+        const std::vector<int32_t> all = index.FindAll(pieces, 3, &steps);
+        EXPECT_EQ(all.empty() ? -1 : all.front(), c.found);
+        EXPECT_LE(steps, bound);
+    }
+}
+
+// The index's answers are those of trying every reading in order, on small random names and
+// folders whose keys begin as many readings do.
+TEST(NameIndex, SameAnswersAsTryingEveryReading) {
+    std::mt19937 rng(29);
+    auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    const std::vector<std::vector<std::string>> letters = {
+        {"j", "y", "i", ""}, {"yu", "ju", "iu", "u"}, {"e", "ie"}, {"y"}, {"u"}, {"a", "ya"}};
+    for (int round = 0; round < 400; ++round) {
+        AsciiPieces pieces;
+        const size_t length = 1 + pick(7);
+        for (size_t i = 0; i < length; ++i) AppendPieces(pieces, {letters[pick(letters.size())]});
+        const std::vector<std::string> readings = AllReadings(pieces, 1u << 20);
+        std::vector<std::string> keys;
+        std::vector<int32_t> picons;
+        const size_t files = 1 + pick(8);
+        for (size_t f = 0; f < files; ++f) {
+            std::string key = readings[pick(readings.size())];
+            if (pick(3) == 0 && !key.empty()) key.pop_back();
+            if (pick(4) == 0) key += "y";
+            keys.push_back(key);
+            picons.push_back(static_cast<int32_t>(pick(files)));
+        }
+        // What trying every reading in order finds: the keys sort with their picons.
+        std::vector<std::pair<std::string, int32_t>> sorted;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            if (!keys[k].empty()) sorted.emplace_back(keys[k], picons[k]);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        int32_t first = -1;
+        std::vector<int32_t> all;
+        for (const std::string& reading : readings) {
+            for (const auto& [key, picon] : sorted) {
+                if (reading.empty() || key != reading) continue;
+                if (first < 0) first = picon;
+                if (all.size() < 3 && std::find(all.begin(), all.end(), picon) == all.end()) {
+                    all.push_back(picon);
+                }
+            }
+        }
+        const NameIndex index(keys, picons);
+        EXPECT_EQ(index.Find(pieces), first) << round;
+        EXPECT_EQ(index.FindAll(pieces, 3), all) << round;
+    }
 }
 
 TEST(NameIndex, NearFindsTheKeysThatBeginAlike) {
