@@ -102,8 +102,24 @@ std::string LowerCase(std::string_view text) {
 
 std::string MakeSearchText(std::string_view editText) { return LowerCase(Trim(editText)); }
 
+namespace {
+
+// ё as е: lists and users write either for the same name ("Бобёр", "бобер").
+std::string WithYoAsYe(std::string text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\xD1' && text[i + 1] == '\x91') {
+            text[i] = '\xD0';
+            text[i + 1] = '\xB5';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 bool NameMatches(const TChanel& channel, std::string_view searchText) {
-    return LowerCase(Trim(channel.Name)).find(searchText) != std::string::npos;
+    return WithYoAsYe(LowerCase(Trim(channel.Name))).find(WithYoAsYe(std::string(searchText))) !=
+           std::string::npos;
 }
 
 std::string PiconToolTip(const TChanel& channel) {

@@ -36,7 +36,8 @@ std::string LowerCase(std::string_view text);
 // The search text as the search buttons store it: trimmed and lower-cased.
 std::string MakeSearchText(std::string_view editText);
 
-// True when searchText occurs in the channel's name, trimmed and lower-cased.
+// True when searchText occurs in the channel's name, trimmed and lower-cased, ё and е
+// taken for one letter.
 bool NameMatches(const TChanel& channel, std::string_view searchText);
 
 // The picture box's hint for a channel: how it got its picon, and the picon's full path.

@@ -49,6 +49,7 @@ struct PiconHow {
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
     bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
     bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
+    bool WithoutNumber = false;          // with PiconRule::Name: the name without its leading "02 "
     // With PiconRule::Hand or Removed: no line of the choices file names this channel; the
     // decision is that of another channel of its receiver file.
     bool ByReceiverFile = false;

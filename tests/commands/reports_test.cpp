@@ -219,6 +219,12 @@ TEST(HowText, EveryRuleHasItsShortText) {
          "по имени без сдвига времени, латиница"},
         {{PiconRule::Name, false, NameStyle::Utf8, true, true},
          "по имени без сдвига времени и качества, UTF-8"},
+        {{PiconRule::Name, false, NameStyle::Ascii, false, false, true},
+         "по имени без номера, латиница"},
+        {{PiconRule::Name, false, NameStyle::Ascii, true, false, true},
+         "по имени без номера и качества, латиница"},
+        {{PiconRule::Name, true, NameStyle::Utf8, true, true, true},
+         "по имени без номера, сдвига времени и качества, UTF-8, общий"},
         {{PiconRule::Hand}, "вручную"},
         {{PiconRule::Removed}, "убран вручную"},
     };
