@@ -22,6 +22,7 @@
 #include "commands/export_command.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "matching/duplicate_notes.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -184,7 +185,7 @@ TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {
         const auto note = notes.find(static_cast<int>(i + 1));
         EXPECT_EQ(channel.IsDuplicate, note != notes.end()) << i + 1 << " " << channel.Name;
         if (note != notes.end()) {
-            EXPECT_EQ(channel.DuplicateNote, note->second);
+            EXPECT_EQ(DuplicateNoteText(channel.DuplicateNote), note->second);
         }
     }
 }

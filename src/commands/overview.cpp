@@ -5,6 +5,7 @@
 #include "base/leaf_name.h"
 #include "commands/browser.h"
 #include "commands/reports.h"
+#include "matching/duplicate_notes.h"
 
 namespace picon {
 
@@ -57,7 +58,7 @@ std::string HowDetail(const TChanel& channel) {
     std::string text = "Пикон: " + HowText(channel.How);
     if (channel.How.Shared && !channel.DuplicateNote.empty()) {
         text += '\n';
-        text += channel.DuplicateNote;
+        text += DuplicateNoteText(channel.DuplicateNote);
     }
     return text;
 }

@@ -61,10 +61,9 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
     lines.push_back(fullDuplicates ? "Каналы полные дубли самих себя" : "Каналы дубли");
     for (const TChanel& c : t.ChanelList) {
         if (!c.IsDuplicate) continue;
-        const bool full = c.DuplicateNote.find(kFullDuplicateMark) != std::string::npos;
-        if (full == fullDuplicates) {
-            lines.push_back(c.Provider + " " + c.Name + " " + c.DuplicateNote);
-        }
+        std::string note = DuplicateNoteText(c.DuplicateNote);
+        const bool full = note.find(kFullDuplicateMark) != std::string::npos;
+        if (full == fullDuplicates) lines.push_back(c.Provider + " " + c.Name + " " + note);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "matching/name_pass.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -276,7 +277,7 @@ void NamePass(ParseTables& tables) {
     const NameIndex index(std::move(fileKeys));
 
     // The channels that took each picon by name so far, for the notes of those that share it.
-    std::vector<std::vector<int32_t>> takers(picons.size());
+    std::vector<std::shared_ptr<TSharingGroup>> takers(picons.size());
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         TChanel& c = tables.ChanelList[i];
         if (c.HasPicon) continue;
@@ -285,19 +286,19 @@ void NamePass(ParseTables& tables) {
         if (found < 0) continue;
         how.Style = asciiStyle[static_cast<size_t>(found)] ? NameStyle::Ascii : NameStyle::Utf8;
         TNamePicon& picon = picons[static_cast<size_t>(found)];
-        std::vector<int32_t>& earlier = takers[static_cast<size_t>(found)];
-        std::string note;
-        if (!earlier.empty()) {
+        std::shared_ptr<TSharingGroup>& sharing = takers[static_cast<size_t>(found)];
+        if (!sharing) {
+            sharing = std::make_shared<TSharingGroup>();
+            sharing->kind = TSharingGroup::Kind::Name;
+        }
+        sharing->Add(sharing->Takers, static_cast<int32_t>(i), c.Name);
+        TDuplicateNote note;
+        if (sharing->Takers.size() > 1) {
             how.Shared = true;
-            std::vector<std::string_view> names;
-            names.reserve(earlier.size());
-            for (int32_t k : earlier)
-                names.emplace_back(tables.ChanelList[static_cast<size_t>(k)].Name);
-            note = NameDuplicateNote(c.Name, names);
+            note = {sharing, static_cast<uint32_t>(sharing->Takers.size() - 1)};
         }
         GivePicon(c, picon.FileName, how, std::move(note));
         picon.Used = true;
-        earlier.push_back(static_cast<int32_t>(i));
     }
 
     for (TChanel& c : tables.ChanelList) {

@@ -19,6 +19,7 @@
 #include "export/spark_export.h"
 #include "picons/picon_names.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/tables.h"
 
 namespace picon::test {
 
@@ -93,7 +94,7 @@ private slots:
             c.How = {shared ? PiconRule::Pass3 : PiconRule::Pass1, shared};
             if (!c.HasPicon) c.How = {};
             c.IsDuplicate = shared;
-            if (shared) c.DuplicateNote = "Дубль канала Первый";
+            if (shared) c.DuplicateNote = NoteAfter(c.Name, {"Первый"});
             return c;
         };
         Ttp tp;
@@ -408,9 +409,10 @@ private slots:
         QVERIFY2(tip.contains(Path("broken.png")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("Пикон не читается: ")), qPrintable(tip));
         const QString shared = CellOf(2).data(Qt::ToolTipRole).toString();
-        QCOMPARE(shared, QStringLiteral("Первый HD\nПикон: проход 3, E2 с частотой, общий\n"
-                                        "Дубль канала Первый\n") +
-                             Path("green.png"));
+        QCOMPARE(shared,
+                 QStringLiteral("Первый HD\nПикон: проход 3, E2 с частотой, общий\n"
+                                "Полный дубль самого себя, количество повторений канала 2\n") +
+                     Path("green.png"));
     }
 };
 

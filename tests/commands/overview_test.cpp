@@ -15,6 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ TChanel Channel(std::string name, std::string picon = {}, PiconHow how = {}) {
     c.How = how;
     if (c.HasPicon && how.Rule == PiconRule::None) c.How.Rule = PiconRule::Pass1;
     c.IsDuplicate = how.Shared;
-    if (how.Shared) c.DuplicateNote = "Дубль канала Первый";
+    if (how.Shared) c.DuplicateNote = test::NoteAfter(c.Name, {"Первый"});
     return c;
 }
 
@@ -107,7 +108,8 @@ TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
     EXPECT_EQ(CellToolTip(t.ChanelList[1]), "  Первый канал \nПикон: без пикона");
     // A shared picon names its sharers; a damaged one says why it cannot be shown.
     EXPECT_EQ(CellToolTip(t.ChanelList[2], "CRC error"),
-              "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\nДубль канала Первый\n"
+              "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\n"
+              "Для канала \"ПЕРВЫЙ HD\" каналы ДУБЛИ: Первый|\n"
               "/p/erste.png\nПикон не читается: CRC error");
     EXPECT_EQ(CellToolTip(t.ChanelList[5]), "Россия 1\nПикон: по имени, UTF-8\n/snp/россия 1.png");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "matching/duplicate_notes.h"
 #include "matching/matching.h"
 #include "matching_fixtures.h"
 #include "picons/picon_scan.h"
@@ -178,7 +179,7 @@ TEST_P(NamePassCase, GivesThePiconsOfTheName) {
             EXPECT_EQ(got.How.Style, want.how.Style);
         }
         EXPECT_EQ(got.IsDuplicate, want.how.Shared);
-        EXPECT_EQ(got.DuplicateNote, want.note);
+        EXPECT_EQ(DuplicateNoteText(got.DuplicateNote), want.note);
     }
     // Every picon a channel took is used, no other.
     for (const TNamePicon& p : t.NamePiconList) {
