@@ -20,10 +20,17 @@ struct ExportCommandResult {
 ExportCommandResult RunExportCommand(const ParseTables& tables, const ExportOptions& options,
                                      const ExportProgressFn& progress = {});
 
+// What an export says while another one fills its output folder.
+std::string ExportWaitText(const std::string& folder);
+
 // Why an export stopped for want of memory, naming the picon it was making when known.
 std::string OutOfMemoryText(const std::string& picon);
 
 // The end message, one line per "\n", the paths as the file system gives them.
 std::string ExportSummary(const ExportResult& result);
+
+// The line the window adds to the summary: where the receiver's files are,
+// "Файлы для ресивера в папке <BaseDir>to_Korvex".
+std::string ExportFolderLine(const std::string& baseDir);
 
 }  // namespace picon
