@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "fileio/thread_object.h"
 
@@ -76,12 +77,14 @@ const ResizeTaps& CachedResizeTaps(int32_t sourceWidth, int32_t sourceHeight, in
         Entry& entry = cache.entries[i];
         if (std::equal(sizes, sizes + 4, entry.sizes)) return entry.taps;
     }
+    // The taps are made before an entry is given up for them: when memory runs out half-way,
+    // the cache holds no entry whose sizes promise taps it does not have.
+    ResizeTaps taps{AreaTaps(sourceWidth, targetWidth), AreaTaps(sourceHeight, targetHeight)};
     Entry& entry = cache.entries[cache.next];
+    entry.taps = std::move(taps);
+    std::copy(sizes, sizes + 4, entry.sizes);
     cache.next = (cache.next + 1) % std::size(cache.entries);
     cache.used = std::min(cache.used + 1, std::size(cache.entries));
-    std::copy(sizes, sizes + 4, entry.sizes);
-    entry.taps.across = AreaTaps(sourceWidth, targetWidth);
-    entry.taps.down = AreaTaps(sourceHeight, targetHeight);
     return entry.taps;
 }
 

@@ -44,7 +44,7 @@ TEST_F(HandPicons, KeepsPicturesOfTheWorkingFolderWhereTheyAre) {
         EXPECT_EQ(Keep(work_ / inside), PathText(work_ / inside)) << inside;
     }
     EXPECT_EQ(Keep(work_ / "E2_Picon" / ".." / "logo.png"),
-              PathText(work_ / "E2_Picon/../logo.png"));
+              PathText(work_ / "E2_Picon" / ".." / "logo.png"));
     test::WriteFile(work_ / "to_Korvex" / "Первый.jpg", "export");
     EXPECT_EQ(Keep(work_ / "to_Korvex" / "Первый.jpg"), PathText(Copies() / "Первый.jpg"));
 }

@@ -304,14 +304,17 @@ TEST_F(ExportFolder, RecordThatCannotBeReadIsNamedAndReplaced) {
     const size_t channel = AddChannel(1, "a.jpg");
     const std::string path = ExportRecordPath((dir / "state").string(), Output());
     fs::create_directories(dir / "state");
-    const std::vector<std::function<void()>> plant = {
-        [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-        [&] { fs::create_symlink("/dev/zero", path); },
+    std::vector<std::function<void()>> plant = {
         [&] {
             test::WriteFile(path, "");
             fs::resize_file(path, kLargestRecord + 1);
         },
     };
+#ifndef _WIN32
+    // A pipe and a link to an endless device are what a POSIX desktop can meet at that path.
+    plant.push_back([&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); });
+    plant.push_back([&] { fs::create_symlink("/dev/zero", path); });
+#endif
     for (size_t p = 0; p < plant.size(); ++p) {
         fs::remove(path);
         plant[p]();
