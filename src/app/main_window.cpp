@@ -21,6 +21,7 @@
 #include "app/core_paths.h"
 #include "app/hover_hint.h"
 #include "app/message_box.h"
+#include "app/overview_grid.h"
 #include "app/overview_page.h"
 #include "app/picture_drop.h"
 #include "app/pictures.h"
@@ -31,6 +32,7 @@
 #include "app/window_font.h"
 #include "commands/export_command.h"
 #include "commands/hand_pick.h"
+#include "commands/overview.h"
 #include "commands/parse_command.h"
 #include "commands/picture_look.h"
 #include "commands/reports.h"
@@ -152,13 +154,24 @@ void TfPiconConverter::SetUpMenus() {
     returnAutomatic_ = pictureMenu_->addAction(Q(kReturnAutomaticAction));
     returnAutomatic_->setObjectName(QStringLiteral("PictureAutomatic"));
     ui_->IPicon->setContextMenuPolicy(Qt::CustomContextMenu);
+    offersStart_ = pictureMenu_->addSeparator();
     connect(ui_->IPicon, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        // Only a decision made by hand can be taken back.
         const int32_t k = tables_.CurChanel;
         const bool shown = k >= 0 && static_cast<size_t>(k) < tables_.ChanelList.size();
-        const PiconRule rule =
-            shown ? tables_.ChanelList[static_cast<size_t>(k)].How.Rule : PiconRule::None;
+        const TChanel* channel = shown ? &tables_.ChanelList[static_cast<size_t>(k)] : nullptr;
+        const PiconRule rule = channel ? channel->How.Rule : PiconRule::None;
+        // Only a picon there can be taken away, and only a decision made by hand taken back.
+        removePicon_->setEnabled(channel && channel->HasPicon);
         returnAutomatic_->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
+        // What the overview offers a channel without picon, offered here too.
+        for (QAction* action : offers_) delete action;
+        offers_.clear();
+        if (channel) {
+            offers_ =
+                AddSuggestionActions(pictureMenu_, *channel, QStringLiteral("PictureSuggestion"),
+                                     [this, k](const QString& path) { DropPicon(k, path); });
+        }
+        offersStart_->setVisible(!offers_.empty());
         pictureMenu_->popup(ui_->IPicon->mapToGlobal(pos));
     });
     connect(removePicon_, &QAction::triggered, this, &TfPiconConverter::RemovePicon);
@@ -189,15 +202,18 @@ void TfPiconConverter::ConnectControls() {
     // Return in the search field searches, as a click on "Поиск" does.
     connect(ui_->EfCh, &QLineEdit::returnPressed, this, &TfPiconConverter::bFindClick);
     // A picture file dropped onto the picture box is a hand pick for the shown channel.
-    connect(new PictureDropTarget(ui_->IPicon), &PictureDropTarget::Dropped, this,
+    auto* drops = new PictureDropTarget(ui_->IPicon);
+    connect(drops, &PictureDropTarget::Dropped, this,
             [this](const QString& path) { DropPicon(tables_.CurChanel, path); });
+    connect(drops, &PictureDropTarget::Refused, this, [this] { SetStatus(Q(kDropRefusedStatus)); });
 }
 
 void TfPiconConverter::StartWorker() {
     worker_ = new CommandWorker(tables_);
     worker_->moveToThread(&workerThread_);
     connect(&workerThread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &CommandWorker::Status, this, &TfPiconConverter::SetStatus);
+    connect(worker_, &CommandWorker::Status, this,
+            [this](const QString& text) { SetStatus(text); });
     connect(worker_, &CommandWorker::ParseDone, this, [this](const QString& error) {
         SetBusy(false);
         RefreshOverviewWindow();  // an open overview window shows the new parse
@@ -259,6 +275,13 @@ void TfPiconConverter::SetUpOverview() {
         RemovePicon();  // tells the grid itself
     });
     connect(overview_, &OverviewPage::DropPicon, this, &TfPiconConverter::DropPicon);
+    connect(overview_, &OverviewPage::SelectionMoved, this, [this](int32_t next) {
+        const QString moved = Q(SelectedNextText(tables_.ChanelList[static_cast<size_t>(next)]));
+        SetStatus(statusPanel_->text() + QStringLiteral(". ") + moved,
+                  Q(HandChoiceNote(tables_, tables_.CurChanel)));
+    });
+    connect(overview_, &OverviewPage::DropRefused, this,
+            [this] { SetStatus(Q(kDropRefusedStatus)); });
     // Accepting a suggestion is the hand pick a dropped file makes, saved in the choices file.
     connect(overview_, &OverviewPage::AcceptSuggestion, this, &TfPiconConverter::DropPicon);
     connect(overview_, &OverviewPage::ReturnAutomatic, this, [this](int32_t channel) {
@@ -334,7 +357,13 @@ void TfPiconConverter::ShowPage(int index) {
     programSwitch_ = false;
 }
 
-void TfPiconConverter::SetStatus(const QString& text) { statusPanel_->setText(text); }
+void TfPiconConverter::SetStatus(const QString& text, const QString& note) {
+    statusPanel_->setText(text);
+    // The whole text however narrow the fixed window, and what a short line leaves out.
+    statusPanel_->setToolTip(note.isEmpty() ? text : text + QLatin1Char('\n') + note);
+    // A pick in the overview's own window is said where it was made too.
+    if (overview_) overview_->ShowStatus(text, statusPanel_->toolTip());
+}
 
 void TfPiconConverter::Message(std::string_view text) {
     // The messages break their lines with a bare carriage return, which Qt would draw as a
@@ -530,7 +559,7 @@ void TfPiconConverter::ShowHandChoice(int32_t k) {
     if (!channel.PiconFile.empty()) LoadPicture(channel.PiconFile);
     ui_->IPicon->setToolTip(Q(PiconToolTip(channel)));
     // The decision went to every channel of the file on the receiver, and the line says so.
-    SetStatus(Q(HandChoiceStatus(tables_, k)));
+    SetStatus(Q(HandChoiceStatus(tables_, k)), Q(HandChoiceNote(tables_, k)));
     if (overview_) {
         for (size_t i : ChannelsOfReceiverFile(tables_, static_cast<size_t>(k)))
             overview_->ChannelChanged(static_cast<int32_t>(i));

@@ -91,7 +91,8 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
                 if (thumbnail && thumbnail->image.isNull())
                     problem = RussianReason(thumbnail->problem.toStdString());
             }
-            return Q(CellToolTip(channel, problem));
+            return Q(CellToolTip(channel, problem,
+                                 ChannelPlace(tables_, static_cast<size_t>(channelIndex))));
         }
         case ChannelRole:
             return channelIndex;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "choices/save_choices.h"
+#include "commands/overview.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "picons/receiver_files.h"
@@ -125,6 +126,8 @@ bool NameMatches(const TChanel& channel, std::string_view searchText) {
 std::string PiconToolTip(const TChanel& channel) {
     std::string text = HowText(channel.How);
     if (!channel.PiconFile.empty()) text += "\n" + channel.PiconFile;
+    // A channel without picon shows what the overview offers it.
+    if (const std::string offers = OfferLines(channel); !offers.empty()) text += "\n" + offers;
     return text;
 }
 
@@ -210,11 +213,15 @@ std::string ReturnAutomaticPicon(ParseTables& tables, bool* done) {
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
     std::string text = BrowserStatusLine(tables, index);
     const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
-    if (sharing > 1) {
-        text += ". Файл на ресивере общий у " + std::to_string(sharing) +
-                " каналов: выбор применён ко всем.";
-    }
+    if (sharing > 1) text += ". Общий файл у " + std::to_string(sharing) + " каналов";
     return text;
+}
+
+std::string HandChoiceNote(const ParseTables& tables, int32_t index) {
+    const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
+    if (sharing < 2) return {};
+    return "Файл на ресивере общий у " + std::to_string(sharing) +
+           " каналов: выбор применён ко всем.";
 }
 
 }  // namespace picon

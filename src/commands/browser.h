@@ -40,7 +40,8 @@ std::string MakeSearchText(std::string_view editText);
 // taken for one letter.
 bool NameMatches(const TChanel& channel, std::string_view searchText);
 
-// The picture box's hint for a channel: how it got its picon, and the picon's full path.
+// The picture box's hint for a channel: how it got its picon, and the picon's full path, or the
+// picons offered to it.
 std::string PiconToolTip(const TChanel& channel);
 
 // The picon page's texts for the channel at `index`, ready to show, each named after the
@@ -64,6 +65,9 @@ BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index);
 // when the channel had no picon yet, and never beyond ChanelCount. False, with nothing
 // changed, when no channel is shown.
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile);
+
+// The status line's word on files dragged onto a picture or a cell that are no hand pick.
+inline constexpr std::string_view kDropRefusedStatus = "Можно бросить один рисунок PNG или JPEG";
 
 // The picture box's menu item that takes the shown channel's picon away.
 inline constexpr std::string_view kRemovePiconAction = "Убрать пикон у канала";
@@ -90,7 +94,11 @@ std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
 std::string ReturnAutomaticPicon(ParseTables& tables, bool* done = nullptr);
 
 // The status line after a hand decision on channel `index`: BrowserStatusLine, and when other
-// channels are of the channel's receiver file, that the decision went to all of them.
+// channels are of the channel's receiver file, how many share it, short enough for the fixed
+// window's status bar.
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index);
+// The whole word on it, for the status bar's tooltip: that the decision went to every channel
+// of the file; empty when the channel has the file to itself.
+std::string HandChoiceNote(const ParseTables& tables, int32_t index);
 
 }  // namespace picon

@@ -132,7 +132,9 @@ void ParseSparkPiconName(std::string_view name, TSparkPicon& record) {
 bool IsVertical(char polarization) { return polarization == 'V'; }
 
 std::string BuildSparkPiconName(const TChanel& channel, const Ttp& tp) {
-    std::string name = "0_0_0_";
+    std::string name;
+    name.reserve(40);  // the longest name, every number at eight digits, in one allocation
+    name += "0_0_0_";
     name += IntToHexTrim(tp.Longitude);
     name += '_';
     name += IntToHexTrim(tp.Frequency);

@@ -156,6 +156,26 @@ private slots:
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
     }
 
+    // Files that are no hand pick are refused as they come over the picture, and the status
+    // line says what may be dropped.
+    void refusedDropSaysWhy() {
+        WriteFile(Path("notes.txt"), "text");
+        WriteFile(Path("moving.gif"), "GIF89a");
+        QVERIFY(QDir().mkpath(Path("Пиконы")));
+        const QList<QList<QUrl>> refused = {
+            {QUrl::fromLocalFile(Path("picked.png")), QUrl::fromLocalFile(Path("picked.jpeg"))},
+            {QUrl::fromLocalFile(Path("notes.txt"))},
+            {QUrl::fromLocalFile(Path("moving.gif"))},
+            {QUrl::fromLocalFile(Path("Пиконы"))}};
+        for (const QList<QUrl>& urls : refused) {
+            Control<QLabel>(window_.get(), "StatusPanel")->clear();
+            QVERIFY(!DropFiles(Picture(), Picture()->rect().center(), urls));
+            QCOMPARE(StatusText(window_.get()),
+                     QStringLiteral("Можно бросить один рисунок PNG или JPEG"));
+        }
+        QVERIFY(!T().ChanelList[0].HasPicon);
+    }
+
     // The picture box's message says in Russian why a picture cannot be shown.
     void reasonInRussian() {
         QFile whole(Path("picked.png"));

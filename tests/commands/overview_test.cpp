@@ -136,8 +136,9 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithSuggestion, ""), std::vector<int32_t>{0});
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithoutPicon, ""), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(CellToolTip(t.ChanelList[0]),
-              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png");
-    EXPECT_EQ(kAcceptSuggestionAction, "Принять предложение");
+              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png\n"
+              "Ещё предложение: /w/SNP_Picon/zhara.png");
+    EXPECT_EQ(AcceptSuggestionAction(offered[0]), "Принять предложение «zharatv.png»");
     EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
     // The key explains the offer's mark as well as those of the picons given.
     const std::vector<PiconHowGroup> marked = MarkedHows();
@@ -189,6 +190,30 @@ std::vector<uint8_t> DecodeBase64(const std::string& text) {
         }
     }
     return out;
+}
+
+// Namesakes on two satellites are told apart by the tooltip's satellite and position, west
+// positions as the receiver counts them on to 3600 or writes them negative.
+TEST(OverviewCell, PlaceNamesSatelliteAndPosition) {
+    ParseTables t;
+    const struct {
+        int32_t longitude;
+        const char* place;
+    } cases[] = {{192, "Astra 19.2°E"},
+                 {0, "Astra 0.0°E"},
+                 {3550, "Astra 5.0°W"},
+                 {-50, "Astra 5.0°W"},
+                 {1800, "Astra 180.0°E"}};
+    for (const auto& c : cases) {
+        t.TpList = {test::Transponder(1, c.longitude)};
+        t.TpList[0].SatName = "Astra";
+        t.ChanelList = {test::ChannelOn(t.TpList[0], 1, {}, "ЖАРА")};
+        EXPECT_EQ(ChannelPlace(t, 0), c.place) << c.longitude;
+    }
+    t.ChanelList[0].TpKey = 99;  // its transponder is not in TpList
+    EXPECT_EQ(ChannelPlace(t, 0), "");
+    EXPECT_EQ(CellToolTip(t.ChanelList[0], {}, "Astra 19.2°E"),
+              "ЖАРА\nAstra 19.2°E\nПикон: без пикона");
 }
 
 // A working folder with a PNG, a JPEG with a blank in its name, a truncated JPEG and a file
