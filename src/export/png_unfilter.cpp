@@ -207,6 +207,12 @@ struct PaethFour {
                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(kStarted[x])));
     }
 
+    // The four pixels of the last step as bytes, row k's in 32-bit element k.
+    __attribute__((target("avx2"))) __m128i Packed() const {
+        const __m256i packed = _mm256_packus_epi16(result, result);
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+
     // The four pixels of the last step as bytes, row k's at index k.
     __attribute__((target("avx2"))) void Pixels(int32_t (&done)[4]) const {
         const __m256i packed = _mm256_packus_epi16(result, result);
@@ -216,6 +222,20 @@ struct PaethFour {
         done[3] = _mm256_extract_epi32(packed, 5);
     }
 };
+
+// Four rows of four 32-bit elements become four columns: element k of result j is element j
+// of row k. Four pixels of each of four rows, each row one pixel behind the one above, become
+// the four steps' pixels of a chain, and the chain's four steps become four pixels of each row.
+inline void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+    r0 = _mm_unpacklo_epi64(t0, t1);
+    r1 = _mm_unpackhi_epi64(t0, t1);
+    r2 = _mm_unpacklo_epi64(t2, t3);
+    r3 = _mm_unpackhi_epi64(t2, t3);
+}
 
 template <size_t kBpp>
 __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],
@@ -294,6 +314,42 @@ __attribute__((target("avx2"))) void UnfilterPaethEightAvx2(const uint8_t* const
     };
     size_t x = 0;
     for (; x < 7 && x < pixels + 7; ++x) edgeStep(x);
+    if constexpr (kBpp == 4) {
+        // Four steps at a time: each row's four pixels loaded and stored whole, turned between
+        // rows and steps by transposes, instead of one scalar load and store per row and step.
+        // A row's pixels are stored after they are loaded, so unfiltering in place holds.
+        for (; x + 4 <= pixels; x += 4) {
+            __m128i rows[8];
+            for (size_t k = 0; k < 8; ++k) {
+                rows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[k] + 4 * (x - k)));
+            }
+            Transpose4(rows[0], rows[1], rows[2], rows[3]);
+            Transpose4(rows[4], rows[5], rows[6], rows[7]);
+            const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 4 * x));
+            __m128i steps[8];
+            bottom.StepBelow(rows[4], top);
+            top.Step(rows[0], _mm_cvtsi128_si32(up));
+            steps[0] = top.Packed();
+            steps[4] = bottom.Packed();
+            bottom.StepBelow(rows[5], top);
+            top.Step(rows[1], _mm_extract_epi32(up, 1));
+            steps[1] = top.Packed();
+            steps[5] = bottom.Packed();
+            bottom.StepBelow(rows[6], top);
+            top.Step(rows[2], _mm_extract_epi32(up, 2));
+            steps[2] = top.Packed();
+            steps[6] = bottom.Packed();
+            bottom.StepBelow(rows[7], top);
+            top.Step(rows[3], _mm_extract_epi32(up, 3));
+            steps[3] = top.Packed();
+            steps[7] = bottom.Packed();
+            Transpose4(steps[0], steps[1], steps[2], steps[3]);
+            Transpose4(steps[4], steps[5], steps[6], steps[7]);
+            for (size_t k = 0; k < 8; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + 4 * (x - k)), steps[k]);
+            }
+        }
+    }
     for (; x < pixels; ++x) {
         bottom.StepBelow(_mm_setr_epi32(LoadBytes<kBpp>(in[4] + kBpp * (x - 4)),
                                         LoadBytes<kBpp>(in[5] + kBpp * (x - 5)),
