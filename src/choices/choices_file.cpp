@@ -41,7 +41,7 @@ std::string LineMessage(const std::string& file, size_t number, const std::strin
 std::error_code ReadChoices(const std::string& file,
                             std::optional<std::vector<std::string>>& lines) {
     std::string text;
-    const std::error_code error = TryReadRegularFile(file, text);
+    const std::error_code error = TryReadRegularFile(file, text, kLargestChoicesFile, nullptr);
     if (error == std::errc::no_such_file_or_directory) return {};
     if (!error) lines = SplitLines(text);
     return error;

@@ -6,6 +6,7 @@
 // with "#" and empty lines are comments. The file is always rewritten whole through a
 // temporary file and a rename (save_choices.h); here it is read, and its problems worded.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,13 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 bool IsComment(std::string_view line);
 
+// The largest choices file read: a line per channel of the largest lists takes a few MB, so a
+// larger file is no choices file and would only fill the memory.
+inline constexpr uint64_t kLargestChoicesFile = uint64_t{16} << 20;
+
 // The file's lines; none when it does not exist; the system's error when it cannot be read.
-// Only a regular file is read: a pipe of that name would never end.
+// Only a regular file of at most kLargestChoicesFile bytes is read: a pipe of that name would
+// never end, a link to an endless device neither.
 std::error_code ReadChoices(const std::string& file,
                             std::optional<std::vector<std::string>>& lines);
 

@@ -193,6 +193,16 @@ TEST_F(ChoicesTest, NoFileAppliesNothingAndAnUnreadableOneIsNamed) {
     EXPECT_EQ(ApplyChoices(tables_),
               std::vector<std::string>{"Выбор пиконов вручную не применён: " + File().string() +
                                        ": это папка, а не файл"});
+
+    // A file larger than any list's choices is not read, on applying and on saving.
+    fs::remove(File());
+    test::WriteFile(File(), "");
+    fs::resize_file(File(), kLargestChoicesFile + 1);
+    EXPECT_EQ(ApplyChoices(tables_),
+              std::vector<std::string>{"Выбор пиконов вручную не применён: " + File().string() +
+                                       ": файл слишком велик"});
+    EXPECT_THROW(SaveChoice(tables_, 1), PiconError);
+    EXPECT_EQ(fs::file_size(File()), kLargestChoicesFile + 1);
 }
 
 #ifndef _WIN32
