@@ -22,6 +22,7 @@
 #include "commands/export_command.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
+#include "matching/duplicate_notes.h"
 #include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
@@ -184,7 +185,7 @@ TEST_F(DemoFolderTest, SharedServicesCarryDuplicateNotes) {
         const auto note = notes.find(static_cast<int>(i + 1));
         EXPECT_EQ(channel.IsDuplicate, note != notes.end()) << i + 1 << " " << channel.Name;
         if (note != notes.end()) {
-            EXPECT_EQ(channel.DuplicateNote, note->second);
+            EXPECT_EQ(DuplicateNoteText(channel.DuplicateNote), note->second);
         }
     }
 }
@@ -215,8 +216,10 @@ TEST_F(DemoFolderTest, HandDecisionsOnASharedFileReachTheReceiverAndCanBeUndone)
     EXPECT_EQ(picon::RemovePiconByHand(tables), "");
     EXPECT_FALSE(tables.ChanelList[first].HasPicon);
     EXPECT_EQ(picon::HandChoiceStatus(tables, tables.CurChanel),
-              "Найдено пиконов: 32 из 36, каналов без пикона 4. Номер канала 36. Файл на ресивере "
-              "общий у 2 каналов: выбор применён ко всем.");
+              "Найдено пиконов: 32 из 36, каналов без пикона 4. Номер канала 36. Общий файл у 2 "
+              "каналов");
+    EXPECT_EQ(picon::HandChoiceNote(tables, tables.CurChanel),
+              "Файл на ресивере общий у 2 каналов: выбор применён ко всем.");
     EXPECT_EQ(inDuplicates(tables), 0) << "a hand decision is no duplicate";
     EXPECT_EQ(exportNow(),
               "Конвертирование пиконов успешно завершено!\nЗаписано файлов: 28 из 28.\n"

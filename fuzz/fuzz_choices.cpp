@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
 #include "choices/choices_file.h"
+#include "choices/save_choices.h"
 #include "fuzz_support.h"
 #include "tests/support/files.h"
 

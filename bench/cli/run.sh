@@ -11,3 +11,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 hyperfine --warmup 2 --runs 10 \
   "$binary batch --dir $work --report 0 --report 1 --report 2 --report 3 --report 4 >/dev/null 2>&1"
 [[ -n "${PICON_BENCH_DIR:-}" ]] || rm -rf "$work"
+"$here/sheet-memory.sh" "$build"

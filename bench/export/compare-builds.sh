@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# compare-builds.sh OLD_BUILD NEW_BUILD: shows that two builds export the same bytes. Both
-# builds' batch command exports the demo folder and a folder of the export benchmark's picons
-# (PNG logos of two sizes as E2 picons, JPEGs made from them as Spark picons, a few of them
-# cut short), with and without --keep-size, in the same folder one after the other; stdout,
-# the exit status and every file of to_Korvex/ must be the same. OLD_BUILD needs make-demo and
-# bench/export/export_bench (a build with -DPICON_BUILD_BENCH=ON), which make the folders.
-# Needs ImageMagick for the JPEG picons.
+# compare-builds.sh OLD_BUILD NEW_BUILD [FOLDER...]: shows that two builds export the same
+# bytes. Both builds' batch command exports the demo folder and a folder of the export
+# benchmark's picons (PNG logos of two sizes as E2 picons, JPEGs made from them as Spark
+# picons, a few of them cut short), stretched, with --keep-size and with --keep-aspect, in the
+# same folder one after the other; stdout, the exit status and every file of to_Korvex/ must
+# be the same. OLD_BUILD needs make-demo and bench/export/export_bench (a build with
+# -DPICON_BUILD_BENCH=ON), which make the folders. Needs ImageMagick for the JPEG picons.
+# Each FOLDER, a working folder such as realistic_picons.py makes, is compared the same way;
+# its to_Korvex/ is replaced.
 set -euo pipefail
 old=$(cd "$1" && pwd)
 new=$(cd "$2" && pwd)
+shift 2
+extra=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -61,14 +65,17 @@ run() {  # run BUILD FOLDER OPTIONS... -> $scratch/result/{stdout,status,to_Korv
 }
 
 failed=0
-for folder in demo bench; do
-  for options in "" "--keep-size"; do
+folders=("$scratch/demo" "$scratch/bench")
+for folder in "${extra[@]}"; do folders+=("$(cd "$folder" && pwd)"); done
+for path in "${folders[@]}"; do
+  folder=$(basename "$path")
+  for options in "" "--keep-size" "--keep-aspect"; do
     # shellcheck disable=SC2086 # the options are words
-    run "$old" "$scratch/$folder" $options
+    run "$old" "$path" $options
     rm -rf "$scratch/before"
     mv "$scratch/result" "$scratch/before"
     # shellcheck disable=SC2086
-    run "$new" "$scratch/$folder" $options
+    run "$new" "$path" $options
     files=$(find "$scratch/result/to_Korvex" -type f 2>/dev/null | wc -l)
     if diff -r "$scratch/before" "$scratch/result" >/dev/null; then
       echo "same: $folder ${options:-(resized)}, $files files, exit $(cat "$scratch/result/status")"

@@ -8,6 +8,8 @@
 // PICON_BENCH_DIR  where the picons are generated (default: a folder in the temporary folder)
 // PICON_BENCH_CORES the "all cores" count (default: every core the process may use; the
 //                  export then sizes its pool itself)
+// PICON_BENCH_STAGES_LIST a list of PNG picons, one path a line, whose steps Stages/listed
+//                  times as well
 
 #include <benchmark/benchmark.h>
 
@@ -119,9 +121,21 @@ void GenerateOnce(Size size) {
     std::ofstream(dir / "complete") << kPicons << "\n";
 }
 
+// An empty output folder. The last run's is renamed away, not deleted: on a file system
+// without a journal, creating files costs many times more for minutes after a tree of many
+// files is deleted, which would be timed as the export's writing. The renamed folders stay
+// in the benchmark's folder until it is cleaned up between sessions.
 fs::path FreshOutput(const std::string& name) {
     const fs::path dir = BenchDir() / ("out-" + name);
-    fs::remove_all(dir);
+    if (fs::exists(dir)) {
+        for (int n = 1;; ++n) {
+            const fs::path old = BenchDir() / ("old-" + name + "-" + std::to_string(n));
+            if (!fs::exists(old)) {
+                fs::rename(dir, old);
+                break;
+            }
+        }
+    }
     fs::create_directories(dir);
     return dir;
 }
@@ -307,17 +321,20 @@ void InflateImageData(const std::vector<uint8_t>& file, libdeflate_decompressor*
     }
 }
 
-// Each step of the export over all picons in turn, timed on its own, on one core. The floor
-// is what no export can do without: libdeflate's inflate, the JPEG encode and the file
-// written through a temporary one and renamed.
-void Stages(benchmark::State& state, Size size) {
-    GenerateOnce(size);
-    const fs::path out = FreshOutput("stages-" + std::to_string(size.width));
-    std::vector<std::string> sources, targets;
-    for (int i = 0; i < kPicons; ++i) {
-        sources.push_back(PiconPath(size, i).string());
+// Each step of the export over all picons in turn, timed on its own, on one core, beside its
+// floor: what no export can do without. Reading the file and the JPEG encode are their own
+// floor, and so is writing through a temporary file renamed; decoding's floor is libdeflate's
+// inflate of the image data (unfilter_us is what decoding costs above it: the chunk walk with
+// its CRCs, the unfiltering); converting, resizing, the light-logo check and flattening have
+// none. above_floor_us is what the export spends above the sum of the floors.
+void StagesOf(benchmark::State& state, const std::vector<std::string>& sources,
+              const std::string& name) {
+    const fs::path out = FreshOutput("stages-" + name);
+    std::vector<std::string> targets;
+    for (size_t i = 0; i < sources.size(); ++i) {
         targets.push_back((out / ("picon" + std::to_string(i) + ".jpg")).string());
     }
+    const int picons = static_cast<int>(sources.size());
     using Clock = std::chrono::steady_clock;
     enum {
         kRead,
@@ -343,7 +360,7 @@ void Stages(benchmark::State& state, Size size) {
         since = now;
     };
     for (auto _ : state) {
-        for (int i = 0; i < kPicons; ++i) {
+        for (int i = 0; i < picons; ++i) {
             Clock::time_point t = Clock::now();
             picon::ReadWholeFile(sources[i], file);
             add(kRead, t);
@@ -368,22 +385,41 @@ void Stages(benchmark::State& state, Size size) {
             add(kWrite, t);
         }
     }
-    const double picons = static_cast<double>(state.iterations()) * kPicons;
+    const double done = static_cast<double>(state.iterations()) * picons;
     libdeflate_free_decompressor(decompressor);
     const char* names[kSteps] = {"read_us",    "inflate_us", "decode_us",     "decode_libpng_us",
                                  "convert_us", "resize_us",  "background_us", "flatten_us",
                                  "encode_us",  "write_us"};
     double total = 0;
     for (int step = 0; step < kSteps; ++step) {
-        state.counters[names[step]] = seconds[step] / picons * 1e6;
+        state.counters[names[step]] = seconds[step] / done * 1e6;
         if (step != kDecodeLibpng && step != kInflate) total += seconds[step];
     }
-    state.counters["export_us"] = total / picons * 1e6;
-    const double floor = seconds[kInflate] + seconds[kEncode] + seconds[kWrite];
-    state.counters["floor_us"] = floor / picons * 1e6;
+    state.counters["export_us"] = total / done * 1e6;
+    const double floor = seconds[kRead] + seconds[kInflate] + seconds[kEncode] + seconds[kWrite];
+    state.counters["floor_us"] = floor / done * 1e6;
+    state.counters["above_floor_us"] = (total - floor) / done * 1e6;
+    state.counters["unfilter_us"] = (seconds[kDecode] - seconds[kInflate]) / done * 1e6;
     state.counters["times_floor_sum"] = total / floor;
     state.counters["decode_vs_libpng"] = seconds[kDecode] / seconds[kDecodeLibpng];
-    state.SetItemsProcessed(state.iterations() * kPicons);
+    state.SetItemsProcessed(static_cast<int64_t>(done));
+}
+
+void Stages(benchmark::State& state, Size size) {
+    GenerateOnce(size);
+    std::vector<std::string> sources;
+    for (int i = 0; i < kPicons; ++i) sources.push_back(PiconPath(size, i).string());
+    StagesOf(state, sources, std::to_string(size.width));
+}
+
+// The picons a list file names, one path a line (realistic_picons.py writes one).
+std::vector<std::string> ListedPicons(const std::string& list) {
+    std::vector<std::string> paths;
+    std::ifstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) paths.push_back(line);
+    }
+    return paths;
 }
 
 // ---- the light-logo check ----------------------------------------------------------------
@@ -527,6 +563,16 @@ void Pillow(benchmark::State& state, Size size, bool allCores) {
 }
 
 void Register() {
+    // PICON_BENCH_STAGES_LIST: a list of PNG picons whose steps are timed as well, such as
+    // the picons.txt of a folder realistic_picons.py made.
+    if (const char* list = std::getenv("PICON_BENCH_STAGES_LIST")) {
+        benchmark::RegisterBenchmark("Stages/listed",
+                                     [paths = ListedPicons(list)](benchmark::State& state) {
+                                         StagesOf(state, paths, "listed");
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
     benchmark::RegisterBenchmark("Background/light_logo", Background, uint8_t{250})
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Background/dark_logo", Background, uint8_t{30})

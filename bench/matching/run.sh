@@ -18,3 +18,4 @@ jq -r '
   | "\($b): 100,000 picons \($big * 10 | round / 10) ms, 10k -> 100k picons x\($growth * 100 | round / 100)",
     (if $big < 200 and $growth <= 12 then "OK" else "FAIL\n" | halt_error(1) end)
 ' "$out"
+"$(dirname "$0")/repeated-keys.sh" "$build"

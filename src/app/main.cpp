@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
     if (picon::AsksForHelp(first)) {
         const picon::BatchConsole console;
-        std::cout << picon::ProgramUsage();
+        std::cout << picon::WindowUsage();
         return 0;
     }
     if (first == "--version") {

@@ -20,13 +20,19 @@
 #include "app/command_worker.h"
 #include "app/core_paths.h"
 #include "app/hover_hint.h"
+#include "app/message_box.h"
+#include "app/overview_grid.h"
 #include "app/overview_page.h"
 #include "app/picture_drop.h"
 #include "app/pictures.h"
 #include "app/program_icon.h"
+#include "app/qt_text.h"
 #include "app/remembered_folder.h"
+#include "app/translations.h"
 #include "app/window_font.h"
 #include "commands/export_command.h"
+#include "commands/hand_pick.h"
+#include "commands/overview.h"
 #include "commands/parse_command.h"
 #include "commands/picture_look.h"
 #include "commands/reports.h"
@@ -42,9 +48,8 @@ constexpr int kPiconPage = 2;
 constexpr int kParsePage = 1;
 constexpr int kOverviewPage = 3;
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The progress dialog's text while the export writes.
+const QString kExportingText = QStringLiteral("Сохранение пиконов в формате Спарк");
 
 // The widget's caption in the window's face at its own size.
 void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
@@ -152,13 +157,24 @@ void TfPiconConverter::SetUpMenus() {
     returnAutomatic_ = pictureMenu_->addAction(Q(kReturnAutomaticAction));
     returnAutomatic_->setObjectName(QStringLiteral("PictureAutomatic"));
     ui_->IPicon->setContextMenuPolicy(Qt::CustomContextMenu);
+    offersStart_ = pictureMenu_->addSeparator();
     connect(ui_->IPicon, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        // Only a decision made by hand can be taken back.
         const int32_t k = tables_.CurChanel;
         const bool shown = k >= 0 && static_cast<size_t>(k) < tables_.ChanelList.size();
-        const PiconRule rule =
-            shown ? tables_.ChanelList[static_cast<size_t>(k)].How.Rule : PiconRule::None;
+        const TChanel* channel = shown ? &tables_.ChanelList[static_cast<size_t>(k)] : nullptr;
+        const PiconRule rule = channel ? channel->How.Rule : PiconRule::None;
+        // Only a picon there can be taken away, and only a decision made by hand taken back.
+        removePicon_->setEnabled(channel && channel->HasPicon);
         returnAutomatic_->setEnabled(rule == PiconRule::Hand || rule == PiconRule::Removed);
+        // What the overview offers a channel without picon, offered here too.
+        for (QAction* action : offers_) delete action;
+        offers_.clear();
+        if (channel) {
+            offers_ =
+                AddSuggestionActions(pictureMenu_, *channel, QStringLiteral("PictureSuggestion"),
+                                     [this, k](const QString& path) { DropPicon(k, path); });
+        }
+        offersStart_->setVisible(!offers_.empty());
         pictureMenu_->popup(ui_->IPicon->mapToGlobal(pos));
     });
     connect(removePicon_, &QAction::triggered, this, &TfPiconConverter::RemovePicon);
@@ -189,23 +205,36 @@ void TfPiconConverter::ConnectControls() {
     // Return in the search field searches, as a click on "Поиск" does.
     connect(ui_->EfCh, &QLineEdit::returnPressed, this, &TfPiconConverter::bFindClick);
     // A picture file dropped onto the picture box is a hand pick for the shown channel.
-    connect(new PictureDropTarget(ui_->IPicon), &PictureDropTarget::Dropped, this,
+    auto* drops = new PictureDropTarget(ui_->IPicon);
+    connect(drops, &PictureDropTarget::Dropped, this,
             [this](const QString& path) { DropPicon(tables_.CurChanel, path); });
+    connect(drops, &PictureDropTarget::Refused, this, [this] { SetStatus(Q(kDropRefusedStatus)); });
 }
 
 void TfPiconConverter::StartWorker() {
     worker_ = new CommandWorker(tables_);
     worker_->moveToThread(&workerThread_);
     connect(&workerThread_, &QThread::finished, worker_, &QObject::deleteLater);
-    connect(worker_, &CommandWorker::Status, this, &TfPiconConverter::SetStatus);
+    connect(worker_, &CommandWorker::Status, this,
+            [this](const QString& text) { SetStatus(text); });
     connect(worker_, &CommandWorker::ParseDone, this, [this](const QString& error) {
         SetBusy(false);
         RefreshOverviewWindow();  // an open overview window shows the new parse
         ShowMissingLists();       // the user may have put the lists there meanwhile
-        if (!error.isEmpty()) ErrorBox(error);
+        if (!error.isEmpty()) {
+            ErrorBox(error);
+        } else if (const std::string skipped = SkippedChoicesMessage(tables_); !skipped.empty()) {
+            // A pick the user made by hand that no longer applies is said, not only listed at
+            // the end of report 5.
+            ShowMessage(this, QMessageBox::Warning, Q(skipped));
+        }
+    });
+    connect(worker_, &CommandWorker::ExportWaiting, this, [this](const QString& text) {
+        if (progress_) progress_->setLabelText(text);
     });
     connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
         if (!progress_) return;
+        if (progress_->labelText() != kExportingText) progress_->setLabelText(kExportingText);
         progress_->setMaximum(total);
         progress_->setValue(done);
     });
@@ -226,13 +255,7 @@ void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
         return;
     }
     // A long list of skipped pictures goes into the details, the box stays small.
-    constexpr int kShownLines = 12;
-    const QStringList lines = summary.split(QLatin1Char('\n'));
-    QMessageBox box(succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, windowTitle(),
-                    lines.mid(0, kShownLines).join(QLatin1Char('\n')), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    if (lines.size() > kShownLines) box.setDetailedText(summary);
-    box.exec();
+    ShowMessage(this, succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, summary);
 }
 
 void TfPiconConverter::SetUpOverview() {
@@ -259,6 +282,13 @@ void TfPiconConverter::SetUpOverview() {
         RemovePicon();  // tells the grid itself
     });
     connect(overview_, &OverviewPage::DropPicon, this, &TfPiconConverter::DropPicon);
+    connect(overview_, &OverviewPage::SelectionMoved, this, [this](int32_t next) {
+        const QString moved = Q(SelectedNextText(tables_.ChanelList[static_cast<size_t>(next)]));
+        SetStatus(statusPanel_->text() + QStringLiteral(". ") + moved,
+                  Q(HandChoiceNote(tables_, tables_.CurChanel)));
+    });
+    connect(overview_, &OverviewPage::DropRefused, this,
+            [this] { SetStatus(Q(kDropRefusedStatus)); });
     // Accepting a suggestion is the hand pick a dropped file makes, saved in the choices file.
     connect(overview_, &OverviewPage::AcceptSuggestion, this, &TfPiconConverter::DropPicon);
     connect(overview_, &OverviewPage::ReturnAutomatic, this, [this](int32_t channel) {
@@ -307,6 +337,7 @@ void TfPiconConverter::ChooseWorkingFolder() {
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    SpeakRussian(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     UseWorkingFolder(CorePath(dialog.selectedFiles().constFirst()));
 }
@@ -333,21 +364,22 @@ void TfPiconConverter::ShowPage(int index) {
     programSwitch_ = false;
 }
 
-void TfPiconConverter::SetStatus(const QString& text) { statusPanel_->setText(text); }
+void TfPiconConverter::SetStatus(const QString& text, const QString& note) {
+    statusPanel_->setText(text);
+    // The whole text however narrow the fixed window, and what a short line leaves out.
+    statusPanel_->setToolTip(note.isEmpty() ? text : text + QLatin1Char('\n') + note);
+    // A pick in the overview's own window is said where it was made too.
+    if (overview_) overview_->ShowStatus(text, statusPanel_->toolTip());
+}
 
 void TfPiconConverter::Message(std::string_view text) {
     // The messages break their lines with a bare carriage return, which Qt would draw as a
     // blank.
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(),
-                    Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessage(this, QMessageBox::NoIcon, Q(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
 void TfPiconConverter::ErrorBox(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), text, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);  // file names and channel names are not markup
-    box.exec();
+    ShowMessage(this, QMessageBox::Critical, text);
 }
 
 void TfPiconConverter::SetBusy(bool busy) {
@@ -418,9 +450,9 @@ ExportOptions TfPiconConverter::ExportSettings() const {
 
 void TfPiconConverter::ExportPicons() {
     SetBusy(true);
-    progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
-                                    QStringLiteral("Отмена"), 0, 0, this);
+    progress_ = new QProgressDialog(kExportingText, QStringLiteral("Отмена"), 0, 0, this);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(ProgramTitle());
     progress_->setWindowModality(Qt::WindowModal);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
@@ -517,9 +549,14 @@ void TfPiconConverter::DropPicon(int32_t channel, const QString& path) {
 void TfPiconConverter::PickPiconFile(const std::string& path) {
     const int32_t k = tables_.CurChanel;
     if (!LoadPicture(path)) return;
-    const std::string error = PickPiconByHand(tables_, path);
-    ShowHandChoice(k);
-    if (!error.empty()) ErrorBox(Q(error));
+    // A picture from elsewhere is kept in the working folder, so the choice outlives it.
+    const HandPickResult pick = PickPictureByHand(tables_, path);
+    if (!pick.picked) {
+        ShowChannelAt(k);  // the channel's own picture again, not the one refused
+    } else {
+        ShowHandChoice(k);
+    }
+    if (!pick.error.empty()) ErrorBox(Q(pick.error));
 }
 
 void TfPiconConverter::ShowHandChoice(int32_t k) {
@@ -528,7 +565,7 @@ void TfPiconConverter::ShowHandChoice(int32_t k) {
     if (!channel.PiconFile.empty()) LoadPicture(channel.PiconFile);
     ui_->IPicon->setToolTip(Q(PiconToolTip(channel)));
     // The decision went to every channel of the file on the receiver, and the line says so.
-    SetStatus(Q(HandChoiceStatus(tables_, k)));
+    SetStatus(Q(HandChoiceStatus(tables_, k)), Q(HandChoiceNote(tables_, k)));
     if (overview_) {
         for (size_t i : ChannelsOfReceiverFile(tables_, static_cast<size_t>(k)))
             overview_->ChannelChanged(static_cast<int32_t>(i));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
@@ -100,7 +101,7 @@ private:
     bool LoadPicture(const std::string& path);
     void SetBusy(bool busy);
     void ShowPage(int index);
-    void SetStatus(const QString& text);
+    void SetStatus(const QString& text, const QString& note = {});
     void Message(std::string_view text);
     void ErrorBox(const QString& text);
 
@@ -112,6 +113,8 @@ private:
     QMenu* pictureMenu_ = nullptr;  // the picture box's menu
     QAction* removePicon_ = nullptr;
     QAction* returnAutomatic_ = nullptr;  // gives the channel back what the rules give
+    QAction* offersStart_ = nullptr;      // the separator before the channel's suggestions
+    std::vector<QAction*> offers_;        // remade each time the menu opens
     QLabel* statusPanel_ = nullptr;
     QProgressDialog* progress_ = nullptr;
     QThread workerThread_;

@@ -4,15 +4,12 @@
 #include <QStringList>
 
 #include "app/overview_delegate.h"
+#include "app/qt_text.h"
 #include "commands/overview.h"
 
 namespace picon {
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int kGap = 4;        // between a badge and its words
 constexpr int kEntryGap = 10;  // between one mark and the next

@@ -3,16 +3,13 @@
 #include <QPainter>
 
 #include "app/overview_model.h"
+#include "app/qt_text.h"
 #include "app/thumbnail_loader.h"
 #include "commands/overview.h"
 
 namespace picon {
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr QSize kThumbnailSize(120, 74);
 constexpr QSize kCellSize(130, 94);

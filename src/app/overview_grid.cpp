@@ -10,19 +10,12 @@
 #include "app/overview_delegate.h"
 #include "app/overview_model.h"
 #include "app/picture_drop.h"
+#include "app/qt_text.h"
 #include "app/thumbnail_loader.h"
 #include "commands/browser.h"
 #include "commands/overview.h"
 
 namespace picon {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 OverviewGrid::OverviewGrid(const ParseTables& tables, OverviewModel* model, ThumbnailLoader* loader,
                            QListView* view, QObject* parent)
@@ -65,6 +58,7 @@ void OverviewGrid::SetUpView(const ParseTables& tables) {
         if (onCell) view_->setCurrentIndex(view_->indexAt(pos));  // the cell it goes to
         return onCell;
     });
+    connect(drops, &PictureDropTarget::Refused, this, &OverviewGrid::DropRefused);
     connect(drops, &PictureDropTarget::Dropped, this,
             [this, channelAt](const QString& path, QPoint pos) {
                 const int32_t channel = channelAt(pos);
@@ -103,22 +97,45 @@ void OverviewGrid::BuildMenu() {
     offersStart_ = menu_->addSeparator();
 }
 
+std::vector<QAction*> AddSuggestionActions(QMenu* menu, const TChanel& channel,
+                                           const QString& namePrefix,
+                                           const std::function<void(const QString&)>& accept) {
+    std::vector<QAction*> actions;
+    const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
+    for (size_t i = 0; i < offered.size(); ++i) {
+        QAction* action = menu->addAction(
+            Q(i == 0 ? AcceptSuggestionAction(offered[i]) : OtherSuggestionAction(offered[i])));
+        action->setObjectName(namePrefix + QString::number(i + 1));
+        const QString path = QtPath(offered[i].FileName);
+        action->setToolTip(path);
+        QObject::connect(action, &QAction::triggered, menu, [accept, path] { accept(path); });
+        actions.push_back(action);
+    }
+    menu->setToolTipsVisible(true);
+    return actions;
+}
+
 void OverviewGrid::OfferSuggestions(int32_t channel) {
     for (QAction* action : offers_) delete action;
-    offers_.clear();
-    const std::span<const TNameSuggestion> offered =
-        OfferedSuggestions(tables_.ChanelList[static_cast<size_t>(channel)]);
-    offersStart_->setVisible(!offered.empty());
-    for (size_t i = 0; i < offered.size(); ++i) {
-        QAction* action = menu_->addAction(
-            Q(i == 0 ? std::string(kAcceptSuggestionAction) : OtherSuggestionAction(offered[i])));
-        action->setObjectName(QStringLiteral("OverviewSuggestion%1").arg(i + 1));
-        action->setToolTip(QtPath(offered[i].FileName));
-        const QString path = QtPath(offered[i].FileName);
-        connect(action, &QAction::triggered, this,
-                [this, channel, path] { emit AcceptSuggestion(channel, path); });
-        offers_.push_back(action);
+    offers_ = AddSuggestionActions(menu_, tables_.ChanelList[static_cast<size_t>(channel)],
+                                   QStringLiteral("OverviewSuggestion"),
+                                   [this, channel](const QString& path) {
+                                       emit AcceptSuggestion(channel, path);
+                                       KeepSelection(channel);
+                                   });
+    offersStart_->setVisible(!offers_.empty());
+}
+
+void OverviewGrid::KeepSelection(int32_t channel) {
+    const int row = model_->RowOf(channel);
+    const QModelIndex kept = row >= 0 ? model_->index(row) : view_->currentIndex();
+    if (!kept.isValid()) {
+        view_->clearSelection();
+        return;
     }
+    view_->setCurrentIndex(kept);  // selected, not only current, as a click leaves it
+    view_->scrollTo(kept);
+    if (row < 0) emit SelectionMoved(model_->ChannelAt(kept.row()));
 }
 
 void OverviewGrid::ShowMenu(const QPoint& pos) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tables/parse_tables.h"
@@ -17,6 +18,14 @@ class QModelIndex;
 class QPoint;
 
 namespace picon {
+
+// Adds to `menu` an item for each picon offered to the channel, the first «Принять предложение
+// «file»», the others «Принять «file»», each with the file's path as its tooltip; `accept` is
+// called with the file's path. The items are returned, for the caller to delete before the
+// menu opens on another channel.
+std::vector<QAction*> AddSuggestionActions(QMenu* menu, const TChanel& channel,
+                                           const QString& namePrefix,
+                                           const std::function<void(const QString&)>& accept);
 
 class OverviewModel;
 class ThumbnailLoader;
@@ -38,8 +47,12 @@ signals:
     void ReturnAutomatic(int32_t channel);
     // A picture file was dropped onto the channel's cell.
     void DropPicon(int32_t channel, const QString& path);
+    // Files that are no hand pick were dragged onto the grid.
+    void DropRefused();
     // The user accepted a picon offered to the channel: a hand pick of that file.
     void AcceptSuggestion(int32_t channel, const QString& path);
+    // The accepted channel left the grid's filter; the selection went on to `next`.
+    void SelectionMoved(int32_t next);
 
 protected:
     // Return on the selected cell opens it.
@@ -53,6 +66,9 @@ private:
     // The menu's items for the picons offered to the channel, the first «Принять предложение».
     void OfferSuggestions(int32_t channel);
     void Open(const QModelIndex& index);
+    // After a pick from the menu the selection stays on the channel, or, when it left the
+    // filter, goes on to the cell now in its place, so that Return opens what is selected.
+    void KeepSelection(int32_t channel);
 
     OverviewModel* model_;
     ThumbnailLoader* loader_;

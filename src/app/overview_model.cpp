@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "app/core_paths.h"
+#include "app/qt_text.h"
 #include "app/thumbnail_loader.h"
 #include "commands/picture_reasons.h"
 
 namespace picon {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 OverviewModel::OverviewModel(const ParseTables& tables, ThumbnailLoader* loader, QObject* parent)
     : QAbstractListModel(parent), tables_(tables), loader_(loader) {}
@@ -98,7 +91,8 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
                 if (thumbnail && thumbnail->image.isNull())
                     problem = RussianReason(thumbnail->problem.toStdString());
             }
-            return Q(CellToolTip(channel, problem));
+            return Q(CellToolTip(channel, problem,
+                                 ChannelPlace(tables_, static_cast<size_t>(channelIndex))));
         }
         case ChannelRole:
             return channelIndex;

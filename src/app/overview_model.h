@@ -35,6 +35,8 @@ public:
     int RowOf(int32_t channel) const;
     // Every channel the tables hold, whatever the filter lets through; 0 while not readable.
     int ChannelCount() const;
+    // False after a parse was asked for or the working folder changed, until the next parse.
+    bool Readable() const { return readable_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -8,17 +8,10 @@
 #include <algorithm>
 
 #include "app/overview_window.h"
+#include "app/qt_text.h"
 #include "commands/overview.h"
 
 namespace picon {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 OverviewPage::OverviewPage(const ParseTables& tables, const OverviewControls& page, QObject* parent)
     : QObject(parent), tables_(tables) {
@@ -49,8 +42,10 @@ void OverviewPage::AddView(const OverviewControls& controls) {
     connect(grid, &OverviewGrid::PickPicon, this, &OverviewPage::PickPicon);
     connect(grid, &OverviewGrid::RemovePicon, this, &OverviewPage::RemovePicon);
     connect(grid, &OverviewGrid::DropPicon, this, &OverviewPage::DropPicon);
+    connect(grid, &OverviewGrid::DropRefused, this, &OverviewPage::DropRefused);
     connect(grid, &OverviewGrid::ReturnAutomatic, this, &OverviewPage::ReturnAutomatic);
     connect(grid, &OverviewGrid::AcceptSuggestion, this, &OverviewPage::AcceptSuggestion);
+    connect(grid, &OverviewGrid::SelectionMoved, this, &OverviewPage::SelectionMoved);
     grids_.push_back(grid);
 
     connect(controls.filter, &QComboBox::currentIndexChanged, this,
@@ -61,14 +56,17 @@ void OverviewPage::AddView(const OverviewControls& controls) {
 }
 
 void OverviewPage::FollowControls(const OverviewControls& changed) {
+    // The other views' own signals stay on, or their fields' clear buttons would not follow
+    // the text; their echo back here is ignored.
+    if (following_) return;
+    following_ = true;
     for (const OverviewControls& view : views_) {
         if (view.filter == changed.filter) continue;
-        const QSignalBlocker blockFilter(view.filter);
-        const QSignalBlocker blockSearch(view.search);
         view.filter->setCurrentIndex(changed.filter->currentIndex());
         if (view.search->text() != changed.search->text())
             view.search->setText(changed.search->text());
     }
+    following_ = false;
     ApplyFilter();
 }
 
@@ -79,8 +77,11 @@ void OverviewPage::ApplyFilter() {
 }
 
 void OverviewPage::ShowCounts() {
-    const QString text = Q(ShownCountText(static_cast<size_t>(model_->rowCount()),
-                                          static_cast<size_t>(model_->ChannelCount())));
+    // Until a parse there is nothing to count: the grid is empty because no parse was made.
+    const QString text = model_->Readable()
+                             ? Q(ShownCountText(static_cast<size_t>(model_->rowCount()),
+                                                static_cast<size_t>(model_->ChannelCount())))
+                             : Q(kOverviewParseFirst);
     for (const OverviewControls& view : views_) {
         if (view.count) view.count->setText(text);
     }
@@ -110,10 +111,19 @@ void OverviewPage::ShowWindow(QWidget* owner) {
     if (!window_) {
         window_ = new OverviewWindow(owner);
         AddView({window_->Filter(), window_->Search(), window_->Grid(), window_->Count()});
+        ShowStatus(status_, statusTip_);
     }
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void OverviewPage::ShowStatus(const QString& text, const QString& whole) {
+    status_ = text;
+    statusTip_ = whole;
+    if (!window_) return;
+    window_->Status()->setText(text);
+    window_->Status()->setToolTip(whole);
 }
 
 bool OverviewPage::WindowShown() const { return window_ && window_->isVisible(); }

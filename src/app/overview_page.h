@@ -52,6 +52,8 @@ public:
     // Shows the overview's own window, made on first use as a window of `owner`.
     void ShowWindow(QWidget* owner);
     bool WindowShown() const;
+    // The main window's status line, shown in the own window too; `whole` is its tooltip.
+    void ShowStatus(const QString& text, const QString& whole);
     // While a command has the tables, the window takes no clicks, as the page does not.
     void SetWindowEnabled(bool enabled);
 
@@ -60,8 +62,10 @@ signals:
     void PickPicon(int32_t channel);
     void RemovePicon(int32_t channel);
     void DropPicon(int32_t channel, const QString& path);
+    void DropRefused();
     void ReturnAutomatic(int32_t channel);
     void AcceptSuggestion(int32_t channel, const QString& path);
+    void SelectionMoved(int32_t next);
 
 private:
     // Shows the shared model in a view, its commands reaching the page's signals.
@@ -78,6 +82,9 @@ private:
     std::vector<OverviewGrid*> grids_;
     OverviewWindow* window_ = nullptr;
     bool stale_ = true;
+    bool following_ = false;  // one view's change is being shown in the others
+    QString status_;          // the main window's status line and its tooltip, for the window
+    QString statusTip_;
 };
 
 }  // namespace picon

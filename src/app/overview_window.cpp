@@ -38,6 +38,11 @@ OverviewWindow::OverviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     grid_->setObjectName(QStringLiteral("OverviewWindowGrid"));
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("OverviewWindowCount"));
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("OverviewWindowStatus"));
+    status_->setTextFormat(Qt::PlainText);
+    // A long line is cut rather than widening the window; its tooltip has it whole.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     legend_ = new MarkLegend(this);
     legend_->setObjectName(QStringLiteral("OverviewWindowLegend"));
     legend_->SetWide(true);
@@ -48,7 +53,8 @@ OverviewWindow::OverviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     bar->addStretch();
     auto* footer = new QHBoxLayout;
     footer->addWidget(count_);
-    footer->addStretch();
+    footer->addSpacing(16);
+    footer->addWidget(status_, 1);
     footer->addWidget(legend_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 4, 4, 4);

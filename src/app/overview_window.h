@@ -24,6 +24,7 @@ public:
     QLineEdit* Search() const { return search_; }
     QListView* Grid() const { return grid_; }
     QLabel* Count() const { return count_; }
+    QLabel* Status() const { return status_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,6 +36,7 @@ private:
     QLineEdit* search_;
     QListView* grid_;
     QLabel* count_;
+    QLabel* status_;  // the main window's status line, for a pick made here
     MarkLegend* legend_;
 };
 

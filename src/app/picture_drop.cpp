@@ -37,10 +37,15 @@ bool PictureDropTarget::eventFilter(QObject* watched, QEvent* event) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             const bool here = event->type() == QEvent::DragEnter || !accepts_ ||
                               accepts_(drag->position().toPoint());
-            if (!DraggedPicture(drag->mimeData()).isEmpty() && here) {
+            const bool picture = !DraggedPicture(drag->mimeData()).isEmpty();
+            if (picture && here) {
                 drag->acceptProposedAction();
             } else {
                 drag->ignore();
+                // Said as the files come over, since a refused drag never drops.
+                if (!picture && event->type() == QEvent::DragEnter && drag->mimeData() &&
+                    drag->mimeData()->hasUrls())
+                    emit Refused();
             }
             return true;
         }

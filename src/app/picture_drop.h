@@ -29,6 +29,8 @@ signals:
     // Sent once the drop is over: the file manager that started the drag waits for it to
     // end, and the pick may show a message box.
     void Dropped(const QString& path, QPoint pos);
+    // Files that are no hand pick (several, a folder, another kind) came over the widget.
+    void Refused();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core_paths.h"
+#include "app/translations.h"
 #include "commands/picon_picture.h"
 #include "commands/picture_reasons.h"
 
@@ -43,6 +44,7 @@ QFileDialog* CreatePictureDialog(QWidget* parent, const QString& folder) {
     dialog->setObjectName(QStringLiteral("OD"));
     // Qt's own dialog, so that the preview can sit beside the file list.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    SpeakRussian(dialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // The original form's two filters; every pick offers its own (PreparePictureDialog).

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace picon {
 
@@ -20,6 +21,10 @@ struct StartRefusal {
 // window takes at its creation. For a command line that cannot start the window, writes the
 // problem and the usage to `err` and returns the refusal; nothing when the window can start.
 std::optional<StartRefusal> EnterStartFolder(const QStringList& words, std::ostream& err);
+
+// The window program's own usage, in Russian (the batch command's stays in English, as its
+// manual is).
+std::string WindowUsage();
 
 // Tells the refusal in a message box, for a program started where nobody reads its standard
 // error (a desktop menu, Explorer, a shortcut).

@@ -12,4 +12,10 @@ std::string ExportFilePath(const std::string& baseDir, std::string_view file) {
     return path;
 }
 
+std::string WorkingFolderPath(const std::string& baseDir, std::string_view name) {
+    std::string path = baseDir;
+    path += name;
+    return path;
+}
+
 }  // namespace picon

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "choices/choices_file.h"
+#include "choices/save_choices.h"
+#include "commands/overview.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
 #include "picons/receiver_files.h"
@@ -102,13 +103,31 @@ std::string LowerCase(std::string_view text) {
 
 std::string MakeSearchText(std::string_view editText) { return LowerCase(Trim(editText)); }
 
+namespace {
+
+// ё as е: lists and users write either for the same name ("Бобёр", "бобер").
+std::string WithYoAsYe(std::string text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\xD1' && text[i + 1] == '\x91') {
+            text[i] = '\xD0';
+            text[i + 1] = '\xB5';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 bool NameMatches(const TChanel& channel, std::string_view searchText) {
-    return LowerCase(Trim(channel.Name)).find(searchText) != std::string::npos;
+    return WithYoAsYe(LowerCase(Trim(channel.Name))).find(WithYoAsYe(std::string(searchText))) !=
+           std::string::npos;
 }
 
 std::string PiconToolTip(const TChanel& channel) {
     std::string text = HowText(channel.How);
     if (!channel.PiconFile.empty()) text += "\n" + channel.PiconFile;
+    // A channel without picon shows what the overview offers it.
+    if (const std::string offers = OfferLines(channel); !offers.empty()) text += "\n" + offers;
     return text;
 }
 
@@ -194,11 +213,15 @@ std::string ReturnAutomaticPicon(ParseTables& tables, bool* done) {
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
     std::string text = BrowserStatusLine(tables, index);
     const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
-    if (sharing > 1) {
-        text += ". Файл на ресивере общий у " + std::to_string(sharing) +
-                " каналов: выбор применён ко всем.";
-    }
+    if (sharing > 1) text += ". Общий файл у " + std::to_string(sharing) + " каналов";
     return text;
+}
+
+std::string HandChoiceNote(const ParseTables& tables, int32_t index) {
+    const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
+    if (sharing < 2) return {};
+    return "Файл на ресивере общий у " + std::to_string(sharing) +
+           " каналов: выбор применён ко всем.";
 }
 
 }  // namespace picon

@@ -36,10 +36,12 @@ std::string LowerCase(std::string_view text);
 // The search text as the search buttons store it: trimmed and lower-cased.
 std::string MakeSearchText(std::string_view editText);
 
-// True when searchText occurs in the channel's name, trimmed and lower-cased.
+// True when searchText occurs in the channel's name, trimmed and lower-cased, ё and е
+// taken for one letter.
 bool NameMatches(const TChanel& channel, std::string_view searchText);
 
-// The picture box's hint for a channel: how it got its picon, and the picon's full path.
+// The picture box's hint for a channel: how it got its picon, and the picon's full path, or the
+// picons offered to it.
 std::string PiconToolTip(const TChanel& channel);
 
 // The picon page's texts for the channel at `index`, ready to show, each named after the
@@ -64,6 +66,9 @@ BrowserPanels BrowserPanelTexts(const ParseTables& tables, int32_t index);
 // changed, when no channel is shown.
 bool GivePiconByHand(ParseTables& tables, const std::string& piconFile);
 
+// The status line's word on files dragged onto a picture or a cell that are no hand pick.
+inline constexpr std::string_view kDropRefusedStatus = "Можно бросить один рисунок PNG или JPEG";
+
 // The picture box's menu item that takes the shown channel's picon away.
 inline constexpr std::string_view kRemovePiconAction = "Убрать пикон у канала";
 
@@ -71,25 +76,29 @@ inline constexpr std::string_view kRemovePiconAction = "Убрать пикон 
 inline constexpr std::string_view kReturnAutomaticAction = "Вернуть автоматический выбор";
 
 // The hand pick as the window's picon page and overview make it: the channel at CurChanel and
-// every channel that shares its file on the receiver get the picon file, and their choice goes
+// every channel of its receiver file get the picon file, and their choice goes
 // into the choices file at once. Returns the error text when the choice could not be saved;
 // the pick itself stays. False in `done` (nothing changed, no text) when no channel is shown.
 std::string PickPiconByHand(ParseTables& tables, const std::string& piconFile,
                             bool* done = nullptr);
 
-// Takes the picon of the channel at CurChanel, and of every channel sharing its file on the
-// receiver, away: they count again as channels without picon, share nothing, and their
+// Takes the picon of the channel at CurChanel, and of every channel of its receiver file,
+// away: they count again as channels without picon, share nothing, and their
 // choice "none" is saved at once. Returns the error text when the choice could not be saved.
 // Nothing happens when no channel is shown.
 std::string RemovePiconByHand(ParseTables& tables, bool* done = nullptr);
 
-// Takes the hand decision of the channel at CurChanel (and of those sharing its file) back:
-// their lines leave the choices file and they show what the rules gave. Returns the error
+// Takes the hand decision of the channel at CurChanel (and of the others of its receiver file)
+// back: their lines leave the choices file and they show what the rules gave. Returns the error
 // text when the file could not be written. Nothing happens when no channel is shown.
 std::string ReturnAutomaticPicon(ParseTables& tables, bool* done = nullptr);
 
 // The status line after a hand decision on channel `index`: BrowserStatusLine, and when other
-// channels share the channel's file on the receiver, that the decision went to all of them.
+// channels are of the channel's receiver file, how many share it, short enough for the fixed
+// window's status bar.
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index);
+// The whole word on it, for the status bar's tooltip: that the decision went to every channel
+// of the file; empty when the channel has the file to itself.
+std::string HandChoiceNote(const ParseTables& tables, int32_t index);
 
 }  // namespace picon

@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -143,32 +144,39 @@ void AppendBase64(std::string& out, const std::vector<uint8_t>& bytes) {
     }
 }
 
-// One picon file as the page uses it: its bytes, or why it cannot be shown.
+// One picon file as the page uses it: why it cannot be shown, or how it is drawn and, once
+// embedded, where its data stands in the page, so that a picon shared by many channels is
+// copied from there instead of being kept a second time.
 struct SheetPicture {
-    std::vector<uint8_t> bytes;
     std::string problem;
     bool onBlack = false;  // the export draws it on black
+    bool png = false;      // by its content, which the data: URI's type follows
+    size_t dataBegin = std::string::npos;
+    size_t dataSize = 0;
 };
 
 // Made the way the export makes the receiver's picture, so the page crosses exactly the
 // picons the export would skip (a truncated JPEG included, which a browser would show with
-// grey rows) and puts on black exactly those the export writes on black.
+// grey rows) and puts on black exactly those the export writes on black. The file's bytes go
+// into `bytes`, which every picon reuses: the page holds one picture's bytes at a time.
 SheetPicture ReadSheetPicture(const std::string& path, const PictureLook& look,
-                              SparkPictureMaker& maker) {
+                              SparkPictureMaker& maker, std::vector<uint8_t>& bytes) {
     SheetPicture picture;
+    bytes.clear();
     const PictureFormat format = PictureFormatOf(path);
     if (format == PictureFormat::Other) {
         picture.problem = "не PNG и не JPEG";
         return picture;
     }
     try {
-        ReadWholeFile(path, picture.bytes);
-        maker.Render(picture.bytes, look);
+        ReadWholeFile(path, bytes);
+        maker.Render(bytes, look);
         picture.onBlack = maker.OnBlack();
+        picture.png = SignatureOf(bytes) == PictureSignature::Png;
     } catch (const std::exception& e) {
         // The page shows the reason in place of the picture and goes on with the rest.
         picture.problem = e.what();
-        picture.bytes.clear();
+        bytes.clear();
     }
     return picture;
 }
@@ -196,6 +204,7 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
     const fs::path folder = PathFromText(sheetFolder).lexically_normal();
     std::unordered_map<std::string, SheetPicture> pictures;  // a shared picon is read once
     SparkPictureMaker maker;
+    std::vector<uint8_t> bytes;  // the picon just read
 
     std::string out;
     out += "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n";
@@ -214,12 +223,11 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
         // The sheet shows what the export writes: an offer is no picon yet.
         const PiconHowGroup how =
             GroupOf(channel) == PiconHowGroup::Suggested ? PiconHowGroup::None : GroupOf(channel);
-        const SheetPicture* picture = nullptr;
+        SheetPicture* picture = nullptr;
         if (channel.HasPicon) {
             auto [it, fresh] = pictures.try_emplace(channel.PiconFile);
-            if (fresh) it->second = ReadSheetPicture(channel.PiconFile, options.look, maker);
+            if (fresh) it->second = ReadSheetPicture(channel.PiconFile, options.look, maker, bytes);
             picture = &it->second;
-            if (!options.embed && picture->problem.empty()) it->second.bytes.clear();
         }
         const std::string problem = picture ? picture->problem : std::string();
         out += "<li class=\"cell ";
@@ -235,10 +243,14 @@ std::string BuildContactSheet(const ParseTables& tables, const std::string& shee
             out += picture->onBlack ? "<img class=\"black\" src=\"" : "<img src=\"";
             if (options.embed) {
                 // The content decides the type, as it decided the decoder.
-                out += SignatureOf(picture->bytes) == PictureSignature::Png
-                           ? "data:image/png;base64,"
-                           : "data:image/jpeg;base64,";
-                AppendBase64(out, picture->bytes);
+                out += picture->png ? "data:image/png;base64," : "data:image/jpeg;base64,";
+                if (picture->dataBegin == std::string::npos) {
+                    picture->dataBegin = out.size();
+                    AppendBase64(out, bytes);
+                    picture->dataSize = out.size() - picture->dataBegin;
+                } else {
+                    out.append(out, picture->dataBegin, picture->dataSize);
+                }
             } else {
                 out += PictureLink(channel.PiconFile, folder);
             }
@@ -266,7 +278,10 @@ void WriteContactSheet(const ParseTables& tables, const std::string& path,
     fs::path target = fs::absolute(PathFromText(path), ec);
     if (ec) target = PathFromText(path);
     const std::string text = BuildContactSheet(tables, PathText(target.parent_path()), options);
-    WriteFileReplacing(PathText(target), std::vector<uint8_t>(text.begin(), text.end()));
+    // The page's own bytes, not a copy: the page is by far the most the sheet holds.
+    WriteFileReplacing(
+        PathText(target),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace picon

@@ -5,6 +5,7 @@
 #include "base/leaf_name.h"
 #include "commands/browser.h"
 #include "commands/reports.h"
+#include "matching/duplicate_notes.h"
 
 namespace picon {
 
@@ -57,7 +58,7 @@ std::string HowDetail(const TChanel& channel) {
     std::string text = "Пикон: " + HowText(channel.How);
     if (channel.How.Shared && !channel.DuplicateNote.empty()) {
         text += '\n';
-        text += channel.DuplicateNote;
+        text += DuplicateNoteText(channel.DuplicateNote);
     }
     return text;
 }
@@ -100,19 +101,23 @@ std::string PictureProblemLine(std::string_view reason) {
     return "Пикон не читается: " + std::string(reason);
 }
 
-std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem) {
+std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem,
+                        std::string_view place) {
     // Line by line: GCC 12 takes "\n" + a temporary for an overlapping copy (-Wrestrict).
     std::string text = channel.Name;
     text += '\n';
+    if (!place.empty()) {
+        text += place;
+        text += '\n';
+    }
     text += HowDetail(channel);
     if (channel.HasPicon) {
         text += '\n';
         text += channel.PiconFile;
     }
-    const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
-    if (!offered.empty()) {
-        text += "\nПредложение: ";
-        text += offered.front().FileName;
+    if (const std::string offers = OfferLines(channel); !offers.empty()) {
+        text += '\n';
+        text += offers;
     }
     if (!pictureProblem.empty()) {
         text += '\n';
@@ -151,6 +156,43 @@ std::vector<bool> NamesakeChannels(const ParseTables& tables) {
 std::span<const TNameSuggestion> OfferedSuggestions(const TChanel& channel) {
     if (channel.HasPicon || channel.How.Rule != PiconRule::None) return {};
     return channel.Suggestions;
+}
+
+std::string OfferLines(const TChanel& channel) {
+    std::string text;
+    const std::span<const TNameSuggestion> offered = OfferedSuggestions(channel);
+    for (size_t i = 0; i < offered.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += i == 0 ? "Предложение: " : "Ещё предложение: ";
+        text += offered[i].FileName;
+    }
+    return text;
+}
+
+std::string ChannelPlace(const ParseTables& tables, size_t index) {
+    const TChanel& channel = tables.ChanelList[index];
+    const int32_t tp = tables.FindTp(channel.SatKey, channel.TpKey);
+    if (tp < 0) return {};
+    const Ttp& transponder = tables.TpList[static_cast<size_t>(tp)];
+    // Positions are in tenths of a degree, east of Greenwich; west ones counted on to 3600
+    // or written negative.
+    int32_t tenths = transponder.Longitude;
+    char side = 'E';
+    if (tenths < 0 || tenths > 1800) {
+        tenths = tenths < 0 ? -tenths : 3600 - tenths;
+        side = 'W';
+    }
+    std::string text = transponder.SatName;
+    if (!text.empty()) text += ' ';
+    text += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "°" + side;
+    return text;
+}
+
+std::string SelectedNextText(const TChanel& next) { return "Выбран «" + next.Name + "»"; }
+
+std::string AcceptSuggestionAction(const TNameSuggestion& suggestion) {
+    return std::string(kAcceptSuggestionAction) + " «" +
+           std::string(LeafName(suggestion.FileName)) + "»";
 }
 
 std::string OtherSuggestionAction(const TNameSuggestion& suggestion) {

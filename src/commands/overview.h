@@ -36,8 +36,10 @@ enum class OverviewFilter : uint8_t { All, WithoutPicon, ByName, Shared, ByHand,
 inline constexpr std::array<std::string_view, 6> kOverviewFilterNames = {
     "Все каналы", "Без пикона", "По имени", "Общие пиконы", "Выбранные вручную", "С предложением"};
 
-// The cell menu's item that gives a channel its first suggestion, as a hand pick.
+// The cell menu's item that gives a channel its first suggestion, as a hand pick, and the same
+// naming the suggestion's file: "Принять предложение «zharatv.png»".
 inline constexpr std::string_view kAcceptSuggestionAction = "Принять предложение";
+std::string AcceptSuggestionAction(const TNameSuggestion& suggestion);
 
 // The suggestions a channel's cell offers: those of a channel still without a picon that no
 // rule and no hand gave or took; empty for every other.
@@ -48,6 +50,8 @@ std::string OtherSuggestionAction(const TNameSuggestion& suggestion);
 
 // Shown in the empty search field.
 inline constexpr std::string_view kOverviewSearchHint = "Поиск по имени канала";
+// The count's place before the first parse of a working folder, whose grid is empty.
+inline constexpr std::string_view kOverviewParseFirst = "Нажмите «Парсинг»";
 
 bool PassesFilter(const TChanel& channel, OverviewFilter filter);
 
@@ -57,9 +61,23 @@ bool PassesFilter(const TChanel& channel, OverviewFilter filter);
 std::vector<int32_t> OverviewRows(const ParseTables& tables, OverviewFilter filter,
                                   std::string_view searchEditText);
 
-// The cell's tooltip: the channel, how it got its picon and the picon's full path; with a
+// The cell's tooltip: the channel, its satellite and position (`place`, so that namesakes are
+// told apart), how it got its picon and the picon's full path, every picon offered; with a
 // reason when the picon cannot be read.
-std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem = {});
+std::string CellToolTip(const TChanel& channel, std::string_view pictureProblem = {},
+                        std::string_view place = {});
+
+// The tooltip's lines for the picons offered to the channel, one a file: "Предложение: <path>",
+// then "Ещё предложение: <path>"; empty when none is offered.
+std::string OfferLines(const TChanel& channel);
+
+// The satellite and position of channel `index`: "Astra 19.2°E"; empty when its transponder is
+// not in TpList.
+std::string ChannelPlace(const ParseTables& tables, size_t index);
+
+// The status line's addition after a pick took a channel out of the grid's filter and the
+// selection went on to the next cell's channel.
+std::string SelectedNextText(const TChanel& next);
 
 // The line the tooltip adds for a picon that cannot be read.
 std::string PictureProblemLine(std::string_view reason);

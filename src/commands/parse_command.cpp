@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "base/folder_layout.h"
-#include "choices/choices_file.h"
+#include "choices/apply_choices.h"
 #include "fileio/path_text.h"
 #include "import/receiver_lists.h"
 #include "matching/matching.h"
@@ -74,6 +74,14 @@ std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
     const std::string line = CountLine(tables);
     status(line);
     return line;
+}
+
+std::string SkippedChoicesMessage(const ParseTables& tables) {
+    if (tables.SkippedChoices.empty()) return {};
+    std::string text = "Не весь выбор пиконов вручную применён:";
+    for (const std::string& line : tables.SkippedChoices) text += "\n" + line;
+    text += "\nФайл выбора не изменён.";
+    return text;
 }
 
 std::string CountLineHead(const ParseTables& tables) {

@@ -28,6 +28,11 @@ void RunParsePipeline(ParseTables& tables, std::string_view priorityText, const 
 std::string RunParseCommand(ParseTables& tables, std::string_view priorityText,
                             const StatusFn& status, bool applyChoices = true);
 
+// What the window says after a parse whose choices file could not be applied whole: the
+// lines skipped (each naming the file, the line, the channel and why) under a heading, and
+// that the file was left as it was; empty when every choice applied.
+std::string SkippedChoicesMessage(const ParseTables& tables);
+
 // "Найдено пиконов: N из M, каналов без пикона K" without its ending.
 std::string CountLineHead(const ParseTables& tables);
 // The count line a finished parse shows.

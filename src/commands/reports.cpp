@@ -1,5 +1,8 @@
 #include "commands/reports.h"
 
+#include <string_view>
+#include <vector>
+
 #include "base/folder_layout.h"
 #include "base/leaf_name.h"
 #include "base/utf8.h"
@@ -58,10 +61,9 @@ void Duplicates(const ParseTables& t, bool fullDuplicates, std::vector<std::stri
     lines.push_back(fullDuplicates ? "Каналы полные дубли самих себя" : "Каналы дубли");
     for (const TChanel& c : t.ChanelList) {
         if (!c.IsDuplicate) continue;
-        const bool full = c.DuplicateNote.find(kFullDuplicateMark) != std::string::npos;
-        if (full == fullDuplicates) {
-            lines.push_back(c.Provider + " " + c.Name + " " + c.DuplicateNote);
-        }
+        std::string note = DuplicateNoteText(c.DuplicateNote);
+        const bool full = note.find(kFullDuplicateMark) != std::string::npos;
+        if (full == fullDuplicates) lines.push_back(c.Provider + " " + c.Name + " " + note);
     }
 }
 
@@ -106,11 +108,16 @@ std::string HowText(const PiconHow& how) {
             break;
         case PiconRule::Name:
             text = "по имени";
-            if (how.WithoutTimeShift) {
-                text +=
-                    how.WithoutQuality ? " без сдвига времени и качества" : " без сдвига времени";
-            } else if (how.WithoutQuality) {
-                text += " без качества";
+            {
+                // What the name matched without: "без номера, сдвига времени и качества".
+                std::vector<std::string_view> left;
+                if (how.WithoutNumber) left.push_back("номера");
+                if (how.WithoutTimeShift) left.push_back("сдвига времени");
+                if (how.WithoutQuality) left.push_back("качества");
+                for (size_t i = 0; i < left.size(); ++i) {
+                    text += i == 0 ? " без " : i + 1 == left.size() ? " и " : ", ";
+                    text += left[i];
+                }
             }
             text += how.Style == NameStyle::Ascii ? ", латиница" : ", UTF-8";
             break;
@@ -118,8 +125,9 @@ std::string HowText(const PiconHow& how) {
             return how.ByReceiverFile ? "вручную для общего файла на ресивере" : "вручную";
         case PiconRule::Removed:
             // Not "removed by hand": the user decided for another channel of the file.
-            return how.ByReceiverFile ? "без пикона: пикон убран у общего файла на ресивере"
-                                      : "убран вручную";
+            return how.ByReceiverFile
+                       ? "без пикона: пикон общего файла на ресивере убран у другого канала"
+                       : "убран вручную";
     }
     if (how.Shared) text += ", общий";
     return text;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/folder_layout.h"
 #include "fileio/path_text.h"
 
 namespace picon {
@@ -22,20 +23,20 @@ std::string WorkingFolder(const std::optional<std::string>& dir) {
 }
 
 std::string MissingListsText(const std::string& baseDir, std::string* paths) {
-    const std::string sub =
-        std::string("from_Korvex") + static_cast<char>(fs::path::preferred_separator);
     std::string missing;
     if (paths) paths->clear();
-    for (const char* list : {"tv_prog.xml", "sat.xml"}) {
+    for (const std::string_view list : {kTvProgFile, kSatFile}) {
+        const std::string path = ExportFilePath(baseDir, list);
         std::error_code ec;
-        if (fs::is_regular_file(PathFromText(baseDir + sub + list), ec)) continue;
+        if (fs::is_regular_file(PathFromText(path), ec)) continue;
         if (!missing.empty()) missing += " и ";
         // Named as the user finds it below the folder the row shows, with the platform's
         // separator, as the row shows the folder.
-        missing += sub + list;
+        missing += std::string(kExportsFolder) + static_cast<char>(fs::path::preferred_separator) +
+                   std::string(list);
         if (paths) {
             if (!paths->empty()) *paths += '\n';
-            *paths += baseDir + sub + list;
+            *paths += path;
         }
     }
     return missing.empty() ? std::string() : "В папке нет " + missing;

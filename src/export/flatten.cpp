@@ -3,6 +3,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define PICON_AVX2_FLATTEN 1
+#include <immintrin.h>
+#endif
 
 namespace picon {
 
@@ -12,6 +16,37 @@ namespace {
 inline uint8_t On(unsigned background, unsigned c, unsigned a) {
     return static_cast<uint8_t>((c * a + background * (255 - a) + 255) >> 8);
 }
+
+#ifdef PICON_AVX2_FLATTEN
+// Eight pixels per step, as the SSE2 form does four: in each 128-bit half the same steps on
+// the same 16-bit lanes, whose unpacking and packing stay within their half.
+__attribute__((target("avx2"))) size_t FlattenInPlaceAvx2Unchecked(uint8_t* p, size_t count,
+                                                                   uint8_t background) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i back = _mm256_set1_epi16(background);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8, p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i halves[2] = {_mm256_unpacklo_epi8(x, zero), _mm256_unpackhi_epi8(x, zero)};
+        for (__m256i& h : halves) {
+            const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(h, 0xFF), 0xFF);
+            const __m256i under =
+                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), back), full);
+            h = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(h, a), under), 8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p),
+                            _mm256_or_si256(_mm256_packus_epi16(halves[0], halves[1]), alphaBytes));
+    }
+    return i;
+}
+
+size_t FlattenInPlaceAvx2(uint8_t* p, size_t count, uint8_t background) {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has ? FlattenInPlaceAvx2Unchecked(p, count, background) : 0;
+}
+#endif
 
 #ifdef __SSE2__
 // Four pixels per step; the largest sum, 255 x 255 + 255, fits 16 bits, so eight samples go
@@ -43,9 +78,14 @@ void FlattenInPlace(RgbaPicture& picture, uint8_t background) {
     uint8_t* p = picture.pixels.data();
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
     size_t i = 0;
-#ifdef __SSE2__
-    i = FlattenInPlaceSse2(p, count, background);
+#ifdef PICON_AVX2_FLATTEN
+    i = FlattenInPlaceAvx2(p, count, background);
     p += 4 * i;
+#endif
+#ifdef __SSE2__
+    const size_t done = FlattenInPlaceSse2(p, count - i, background);
+    i += done;
+    p += 4 * done;
 #endif
     for (; i < count; ++i, p += 4) {
         p[0] = On(background, p[0], p[3]);

@@ -207,6 +207,12 @@ struct PaethFour {
                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(kStarted[x])));
     }
 
+    // The four pixels of the last step as bytes, row k's in 32-bit element k.
+    __attribute__((target("avx2"))) __m128i Packed() const {
+        const __m256i packed = _mm256_packus_epi16(result, result);
+        return _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+
     // The four pixels of the last step as bytes, row k's at index k.
     __attribute__((target("avx2"))) void Pixels(int32_t (&done)[4]) const {
         const __m256i packed = _mm256_packus_epi16(result, result);
@@ -216,6 +222,20 @@ struct PaethFour {
         done[3] = _mm256_extract_epi32(packed, 5);
     }
 };
+
+// Four rows of four 32-bit elements become four columns: element k of result j is element j
+// of row k. Four pixels of each of four rows, each row one pixel behind the one above, become
+// the four steps' pixels of a chain, and the chain's four steps become four pixels of each row.
+inline void Transpose4(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3) {
+    const __m128i t0 = _mm_unpacklo_epi32(r0, r1);
+    const __m128i t1 = _mm_unpacklo_epi32(r2, r3);
+    const __m128i t2 = _mm_unpackhi_epi32(r0, r1);
+    const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+    r0 = _mm_unpacklo_epi64(t0, t1);
+    r1 = _mm_unpackhi_epi64(t0, t1);
+    r2 = _mm_unpacklo_epi64(t2, t3);
+    r3 = _mm_unpackhi_epi64(t2, t3);
+}
 
 template <size_t kBpp>
 __attribute__((target("avx2"))) void UnfilterPaethFourAvx2(const uint8_t* const in[4],
@@ -294,6 +314,42 @@ __attribute__((target("avx2"))) void UnfilterPaethEightAvx2(const uint8_t* const
     };
     size_t x = 0;
     for (; x < 7 && x < pixels + 7; ++x) edgeStep(x);
+    if constexpr (kBpp == 4) {
+        // Four steps at a time: each row's four pixels loaded and stored whole, turned between
+        // rows and steps by transposes, instead of one scalar load and store per row and step.
+        // A row's pixels are stored after they are loaded, so unfiltering in place holds.
+        for (; x + 4 <= pixels; x += 4) {
+            __m128i rows[8];
+            for (size_t k = 0; k < 8; ++k) {
+                rows[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[k] + 4 * (x - k)));
+            }
+            Transpose4(rows[0], rows[1], rows[2], rows[3]);
+            Transpose4(rows[4], rows[5], rows[6], rows[7]);
+            const __m128i up = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 4 * x));
+            __m128i steps[8];
+            bottom.StepBelow(rows[4], top);
+            top.Step(rows[0], _mm_cvtsi128_si32(up));
+            steps[0] = top.Packed();
+            steps[4] = bottom.Packed();
+            bottom.StepBelow(rows[5], top);
+            top.Step(rows[1], _mm_extract_epi32(up, 1));
+            steps[1] = top.Packed();
+            steps[5] = bottom.Packed();
+            bottom.StepBelow(rows[6], top);
+            top.Step(rows[2], _mm_extract_epi32(up, 2));
+            steps[2] = top.Packed();
+            steps[6] = bottom.Packed();
+            bottom.StepBelow(rows[7], top);
+            top.Step(rows[3], _mm_extract_epi32(up, 3));
+            steps[3] = top.Packed();
+            steps[7] = bottom.Packed();
+            Transpose4(steps[0], steps[1], steps[2], steps[3]);
+            Transpose4(steps[4], steps[5], steps[6], steps[7]);
+            for (size_t k = 0; k < 8; ++k) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out[k] + 4 * (x - k)), steps[k]);
+            }
+        }
+    }
     for (; x < pixels; ++x) {
         bottom.StepBelow(_mm_setr_epi32(LoadBytes<kBpp>(in[4] + kBpp * (x - 4)),
                                         LoadBytes<kBpp>(in[5] + kBpp * (x - 5)),
@@ -310,6 +366,76 @@ __attribute__((target("avx2"))) void UnfilterPaethEightAvx2(const uint8_t* const
         for (size_t k = 0; k < 8; ++k) std::memcpy(out[k] + kBpp * (x - k), &done[k], kBpp);
     }
     for (; x < pixels + 7; ++x) edgeStep(x);
+}
+
+// The Paeth choice as PaethFour makes it, on 16-bit lanes of one 128-bit register: absolute
+// values and blends, fewer steps than SSE2's masks in the chain each pixel waits on.
+__attribute__((target("avx2"))) inline __m128i PaethPredictedAvx2(__m128i a, __m128i b, __m128i c) {
+    const __m128i bc = _mm_sub_epi16(b, c);
+    const __m128i ac = _mm_sub_epi16(a, c);
+    const __m128i pa = _mm_abs_epi16(bc);
+    const __m128i pb = _mm_abs_epi16(ac);
+    const __m128i pc = _mm_abs_epi16(_mm_add_epi16(ac, bc));
+    const __m128i bOrC = _mm_blendv_epi8(b, c, _mm_cmpgt_epi16(pb, pc));
+    return _mm_blendv_epi8(a, bOrC, _mm_cmpgt_epi16(pa, _mm_min_epi16(pb, pc)));
+}
+
+// A pixel's bytes in 16-bit lanes.
+__attribute__((target("avx2"))) inline __m128i WidePixel(int32_t pixel) {
+    return _mm_cvtepu8_epi16(_mm_cvtsi32_si128(pixel));
+}
+
+// A lone Paeth row: the left pixel stays in 16-bit lanes from step to step, so packing it
+// for the store is off the chain.
+template <size_t kBpp>
+__attribute__((target("avx2"))) void UnfilterPaethPixelsAvx2(const uint8_t* in, const uint8_t* prev,
+                                                             uint8_t* out, size_t length) {
+    const __m128i bytes = _mm_set1_epi16(0xFF);
+    __m128i a = _mm_setzero_si128();
+    __m128i c = a;
+    for (size_t i = 0; i < length; i += kBpp) {
+        const __m128i b = WidePixel(LoadBytes<kBpp>(prev + i));
+        a = _mm_and_si128(
+            _mm_add_epi16(WidePixel(LoadBytes<kBpp>(in + i)), PaethPredictedAvx2(a, b, c)), bytes);
+        const int32_t value = _mm_cvtsi128_si32(_mm_packus_epi16(a, a));
+        std::memcpy(out + i, &value, kBpp);
+        c = b;
+    }
+}
+
+// Two Paeth rows, the second one pixel behind the first, as UnfilterPaethPair takes them.
+template <size_t kBpp>
+__attribute__((target("avx2"))) void UnfilterPaethPairAvx2(const uint8_t* in,
+                                                           const uint8_t* inBelow,
+                                                           const uint8_t* prev, uint8_t* out,
+                                                           uint8_t* outBelow, size_t length) {
+    const __m128i bytes = _mm_set1_epi16(0xFF);
+    const __m128i lowHalf = _mm_set_epi32(0, 0, -1, -1);
+    const size_t pixels = length / kBpp;
+    __m128i result = _mm_setzero_si128();  // low: row pixel x - 1; high: row below, x - 2
+    __m128i above = result;                // the last step's upper pixels
+    for (size_t x = 0; x <= pixels; ++x) {
+        const int32_t first = x < pixels ? LoadBytes<kBpp>(in + kBpp * x) : 0;
+        const int32_t second = x > 0 ? LoadBytes<kBpp>(inBelow + kBpp * (x - 1)) : 0;
+        const int32_t up = x < pixels ? LoadBytes<kBpp>(prev + kBpp * x) : 0;
+        const __m128i b = _mm_unpacklo_epi64(WidePixel(up), result);
+        const __m128i filtered = _mm_cvtepu8_epi16(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(first), _mm_cvtsi32_si128(second)));
+        result =
+            _mm_and_si128(_mm_add_epi16(filtered, PaethPredictedAvx2(result, b, above)), bytes);
+        above = b;
+        const __m128i packed = _mm_packus_epi16(result, result);
+        if (x < pixels) {
+            const int32_t value = _mm_cvtsi128_si32(packed);
+            std::memcpy(out + kBpp * x, &value, kBpp);
+        }
+        if (x > 0) {
+            const int32_t value = _mm_extract_epi32(packed, 1);
+            std::memcpy(outBelow + kBpp * (x - 1), &value, kBpp);
+        } else {
+            result = _mm_and_si128(result, lowHalf);  // the row below starts from zeros
+        }
+    }
 }
 
 bool HasAvx2() {
@@ -351,6 +477,12 @@ bool UnfilterRow(uint8_t filter, const uint8_t* in, const uint8_t* prev, uint8_t
             }
             return true;
         case 4:
+#if defined(__x86_64__)
+            if (HasAvx2() && bpp == 4)
+                return UnfilterPaethPixelsAvx2<4>(in, prev, out, length), true;
+            if (HasAvx2() && bpp == 3)
+                return UnfilterPaethPixelsAvx2<3>(in, prev, out, length), true;
+#endif
 #ifdef __SSE2__
             if (bpp == 4) return UnfilterPaethPixels<4>(in, prev, out, length), true;
             if (bpp == 3) return UnfilterPaethPixels<3>(in, prev, out, length), true;
@@ -401,6 +533,18 @@ uint32_t UnfilterPaethRows(const uint8_t* in, size_t inStride, const uint8_t* pr
     }
 #endif
     if (run < 2) return 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        if (bpp == 4) {
+            UnfilterPaethPairAvx2<4>(in + 1, in + inStride + 1, prev, out, out + outStride,
+                                     rowBytes);
+        } else {
+            UnfilterPaethPairAvx2<3>(in + 1, in + inStride + 1, prev, out, out + outStride,
+                                     rowBytes);
+        }
+        return 2;
+    }
+#endif
     if (bpp == 4) {
         UnfilterPaethPair<4>(in + 1, in + inStride + 1, prev, out, out + outStride, rowBytes);
     } else {

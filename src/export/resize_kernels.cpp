@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "fileio/thread_object.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -54,126 +57,185 @@ AxisTaps AreaTaps(int32_t source, int32_t target) {
     return axis;
 }
 
-// ---- sums down the source rows ------------------------------------------------------------
+const ResizeTaps& CachedResizeTaps(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                   int32_t targetHeight) {
+    struct Entry {
+        int32_t sizes[4] = {0, 0, 0, 0};
+        ResizeTaps taps;
+    };
+    // A handful of sizes, replaced in turn: a pack rarely mixes more, and a lookup stays a
+    // short walk.
+    struct Cache {
+        Entry entries[8];
+        size_t used = 0;
+        size_t next = 0;
+    };
+    const int32_t sizes[4] = {sourceWidth, sourceHeight, targetWidth, targetHeight};
+    Cache& cache = ThreadObject<Cache>();
+    for (size_t i = 0; i < cache.used; ++i) {
+        Entry& entry = cache.entries[i];
+        if (std::equal(sizes, sizes + 4, entry.sizes)) return entry.taps;
+    }
+    Entry& entry = cache.entries[cache.next];
+    cache.next = (cache.next + 1) % std::size(cache.entries);
+    cache.used = std::min(cache.used + 1, std::size(cache.entries));
+    std::copy(sizes, sizes + 4, entry.sizes);
+    entry.taps.across = AreaTaps(sourceWidth, targetWidth);
+    entry.taps.down = AreaTaps(sourceHeight, targetHeight);
+    return entry.taps;
+}
 
-void SumRowsPlain(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t from,
-                  int32_t width, float* sum) {
+// ---- source rows weighted by alpha --------------------------------------------------------
+
+void PremultiplyRowPlain(const uint8_t* in, int32_t from, int32_t width, float* out) {
     in += 4 * static_cast<size_t>(from);
-    sum += 4 * static_cast<size_t>(from);
-    for (int32_t x = from; x < width; ++x, in += 4, sum += 4) {
-        float total[4] = {0, 0, 0, 0};
-        for (int32_t k = 0; k < taps; ++k) {
-            const uint8_t* p = in + k * stride;
-            const unsigned a = p[3];
-            total[0] += w[k] * static_cast<float>(p[0] * a);
-            total[1] += w[k] * static_cast<float>(p[1] * a);
-            total[2] += w[k] * static_cast<float>(p[2] * a);
-            total[3] += w[k] * static_cast<float>(a);
-        }
-        std::memcpy(sum, total, sizeof total);
+    out += 4 * static_cast<size_t>(from);
+    for (int32_t x = from; x < width; ++x, in += 4, out += 4) {
+        const unsigned a = in[3];
+        out[0] = static_cast<float>(in[0] * a);
+        out[1] = static_cast<float>(in[1] * a);
+        out[2] = static_cast<float>(in[2] * a);
+        out[3] = static_cast<float>(a);
     }
 }
 
 #ifdef __SSE2__
-namespace {
-
-// The colour-times-alpha and alpha of two pixels, as 16-bit lanes: at most 255 x 255.
-inline __m128i WeightedPairSse2(const uint8_t* in) {
-    const __m128i pixels = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
-                                             _mm_setzero_si128());
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+// Four pixels per step: colour times alpha as 16-bit products, alpha times one.
+int32_t PremultiplyRowSse2(const uint8_t* in, int32_t width, float* out) {
+    const __m128i zero = _mm_setzero_si128();
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i alphaOne = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
-    const __m128i colour = _mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne);
-    return _mm_mullo_epi16(colour, alpha);
-}
-
-}  // namespace
-
-// Two pixels per step.
-int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-                    float* sum) {
-    const __m128i zero = _mm_setzero_si128();
+    auto weighted = [&](__m128i pixels) {  // two pixels in 16-bit lanes
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels, 0xFF), 0xFF);
+        return _mm_mullo_epi16(_mm_or_si128(_mm_and_si128(pixels, colourLanes), alphaOne), alpha);
+    };
     int32_t x = 0;
-    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
-        __m128 first = _mm_setzero_ps();
-        __m128 second = _mm_setzero_ps();
-        for (int32_t k = 0; k < taps; ++k) {
-            const __m128i weighted = WeightedPairSse2(in + k * stride);
-            const __m128 weight = _mm_set1_ps(w[k]);
-            first = _mm_add_ps(
-                first, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpacklo_epi16(weighted, zero))));
-            second = _mm_add_ps(
-                second, _mm_mul_ps(weight, _mm_cvtepi32_ps(_mm_unpackhi_epi16(weighted, zero))));
-        }
-        _mm_storeu_ps(sum, first);
-        _mm_storeu_ps(sum + 4, second);
+    for (; x + 4 <= width; x += 4, in += 16, out += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i low = weighted(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = weighted(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_ps(out, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+        _mm_storeu_ps(out + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+        _mm_storeu_ps(out + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+        _mm_storeu_ps(out + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
     }
     return x;
 }
 #else
-int32_t SumRowsSse2(const uint8_t*, size_t, const float*, int32_t, int32_t, float*) { return 0; }
+int32_t PremultiplyRowSse2(const uint8_t*, int32_t, float*) { return 0; }
 #endif
 
 #ifdef PICON_AVX2_KERNELS
 namespace {
 
-// Colour times alpha and alpha of two pixels, as floats. The products are integers below
-// 2^24, so the float product is exact: the same values as the integer product converted.
-__attribute__((target("avx2"))) inline __m256 WeightedPairAvx2(const uint8_t* in) {
-    const __m256 pixels = _mm256_cvtepi32_ps(
-        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))));
+// Colour times alpha and alpha of two pixels, as floats: the products are integers below
+// 2^24, so the float product is exact.
+__attribute__((target("avx2"))) inline __m256 WeightedPairAvx2(__m128i twoPixels) {
+    const __m256 pixels = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(twoPixels));
     const __m256 alpha = _mm256_permute_ps(pixels, 0xFF);
     const __m256 colour = _mm256_blend_ps(pixels, _mm256_set1_ps(1.0f), 0x88);
     return _mm256_mul_ps(colour, alpha);
 }
 
-// Four pixels per step in two registers, which share each tap's weight; two at the end.
-__attribute__((target("avx2"))) int32_t SumRowsAvx2Unchecked(const uint8_t* in, size_t stride,
-                                                             const float* w, int32_t taps,
-                                                             int32_t width, float* sum) {
+__attribute__((target("avx2"))) int32_t PremultiplyRowAvx2Unchecked(const uint8_t* in,
+                                                                    int32_t width, float* out) {
     int32_t x = 0;
-    for (; x + 4 <= width; x += 4, in += 16, sum += 16) {
-        const __m256 w0 = _mm256_set1_ps(w[0]);
-        __m256 first = _mm256_mul_ps(w0, WeightedPairAvx2(in));
-        __m256 second = _mm256_mul_ps(w0, WeightedPairAvx2(in + 8));
-        for (int32_t k = 1; k < taps; ++k) {
-            const __m256 weight = _mm256_set1_ps(w[k]);
-            first = _mm256_add_ps(first, _mm256_mul_ps(weight, WeightedPairAvx2(in + k * stride)));
-            second =
-                _mm256_add_ps(second, _mm256_mul_ps(weight, WeightedPairAvx2(in + k * stride + 8)));
-        }
-        _mm256_storeu_ps(sum, first);
-        _mm256_storeu_ps(sum + 8, second);
-    }
-    for (; x + 2 <= width; x += 2, in += 8, sum += 8) {
-        __m256 total = _mm256_mul_ps(_mm256_set1_ps(w[0]), WeightedPairAvx2(in));
-        for (int32_t k = 1; k < taps; ++k) {
-            total = _mm256_add_ps(
-                total, _mm256_mul_ps(_mm256_set1_ps(w[k]), WeightedPairAvx2(in + k * stride)));
-        }
-        _mm256_storeu_ps(sum, total);
+    for (; x + 4 <= width; x += 4, in += 16, out += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        _mm256_storeu_ps(out, WeightedPairAvx2(pixels));
+        _mm256_storeu_ps(out + 8, WeightedPairAvx2(_mm_srli_si128(pixels, 8)));
     }
     return x;
 }
 
+// value i of the sums for `taps` rows; the first product starts the sum, as 0 + p is p.
+__attribute__((target("avx2"))) size_t SumRowsAvx2Unchecked(const float* const* rows,
+                                                            const float* w, int32_t taps,
+                                                            size_t count, float* sum) {
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256 w0 = _mm256_set1_ps(w[0]);
+        __m256 first = _mm256_mul_ps(w0, _mm256_loadu_ps(rows[0] + i));
+        __m256 second = _mm256_mul_ps(w0, _mm256_loadu_ps(rows[0] + i + 8));
+        for (int32_t k = 1; k < taps; ++k) {
+            const __m256 weight = _mm256_set1_ps(w[k]);
+            first = _mm256_add_ps(first, _mm256_mul_ps(weight, _mm256_loadu_ps(rows[k] + i)));
+            second = _mm256_add_ps(second, _mm256_mul_ps(weight, _mm256_loadu_ps(rows[k] + i + 8)));
+        }
+        _mm256_storeu_ps(sum + i, first);
+        _mm256_storeu_ps(sum + i + 8, second);
+    }
+    for (; i + 8 <= count; i += 8) {
+        __m256 total = _mm256_mul_ps(_mm256_set1_ps(w[0]), _mm256_loadu_ps(rows[0] + i));
+        for (int32_t k = 1; k < taps; ++k) {
+            total = _mm256_add_ps(
+                total, _mm256_mul_ps(_mm256_set1_ps(w[k]), _mm256_loadu_ps(rows[k] + i)));
+        }
+        _mm256_storeu_ps(sum + i, total);
+    }
+    return i;
+}
+
 }  // namespace
 
-// Two pixels per step, in one register.
-int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-                    float* sum) {
+int32_t PremultiplyRowAvx2(const uint8_t* in, int32_t width, float* out) {
     if (!HasAvx2Kernels()) return 0;
-    return SumRowsAvx2Unchecked(in, stride, w, taps, width, sum);
+    return PremultiplyRowAvx2Unchecked(in, width, out);
+}
+
+size_t SumRowsAvx2(const float* const* rows, const float* w, int32_t taps, size_t count,
+                   float* sum) {
+    if (!HasAvx2Kernels()) return 0;
+    return SumRowsAvx2Unchecked(rows, w, taps, count, sum);
 }
 #else
-int32_t SumRowsAvx2(const uint8_t*, size_t, const float*, int32_t, int32_t, float*) { return 0; }
+int32_t PremultiplyRowAvx2(const uint8_t*, int32_t, float*) { return 0; }
+size_t SumRowsAvx2(const float* const*, const float*, int32_t, size_t, float*) { return 0; }
 #endif
 
-void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-             float* sum) {
-    int32_t x = SumRowsAvx2(in, stride, w, taps, width, sum);
-    if (x == 0) x = SumRowsSse2(in, stride, w, taps, width, sum);
-    SumRowsPlain(in, stride, w, taps, x, width, sum);
+void PremultiplyRow(const uint8_t* in, int32_t width, float* out) {
+    int32_t x = PremultiplyRowAvx2(in, width, out);
+    if (x == 0) x = PremultiplyRowSse2(in, width, out);
+    PremultiplyRowPlain(in, x, width, out);
+}
+
+// ---- sums down the source rows ------------------------------------------------------------
+
+void SumRowsPlain(const float* const* rows, const float* w, int32_t taps, size_t from, size_t count,
+                  float* sum) {
+    for (size_t i = from; i < count; ++i) {
+        float total = 0;
+        for (int32_t k = 0; k < taps; ++k) total += w[k] * rows[k][i];
+        sum[i] = total;
+    }
+}
+
+#ifdef __SSE2__
+size_t SumRowsSse2(const float* const* rows, const float* w, int32_t taps, size_t count,
+                   float* sum) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128 w0 = _mm_set1_ps(w[0]);
+        __m128 first = _mm_mul_ps(w0, _mm_loadu_ps(rows[0] + i));
+        __m128 second = _mm_mul_ps(w0, _mm_loadu_ps(rows[0] + i + 4));
+        for (int32_t k = 1; k < taps; ++k) {
+            const __m128 weight = _mm_set1_ps(w[k]);
+            first = _mm_add_ps(first, _mm_mul_ps(weight, _mm_loadu_ps(rows[k] + i)));
+            second = _mm_add_ps(second, _mm_mul_ps(weight, _mm_loadu_ps(rows[k] + i + 4)));
+        }
+        _mm_storeu_ps(sum + i, first);
+        _mm_storeu_ps(sum + i + 4, second);
+    }
+    return i;
+}
+#else
+size_t SumRowsSse2(const float* const*, const float*, int32_t, size_t, float*) { return 0; }
+#endif
+
+void SumRows(const float* const* rows, const float* w, int32_t taps, size_t count, float* sum) {
+    size_t i = SumRowsAvx2(rows, w, taps, count, sum);
+    if (i == 0) i = SumRowsSse2(rows, w, taps, count, sum);
+    SumRowsPlain(rows, w, taps, i, count, sum);
 }
 
 // ---- averages across a row of sums --------------------------------------------------------
@@ -205,9 +267,11 @@ void AverageRowAcrossPlain(const float* sum, const AxisTaps& across, int32_t fro
 }
 
 #ifdef __SSE2__
-// Four pixels per step.
-int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
-                             uint8_t* out) {
+namespace {
+
+// Four pixels per step from pixel `from` on; returns where it stopped.
+int32_t AverageRowAcrossSse2From(const float* sum, const AxisTaps& across, int32_t from,
+                                 int32_t newWidth, uint8_t* out) {
     auto total = [&](int32_t t) {
         const float* px = sum + static_cast<size_t>(across.first[t]) * 4;
         const float* w = across.weights.data() + static_cast<size_t>(t) * across.taps;
@@ -219,7 +283,8 @@ int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t n
     };
     const __m128 half = _mm_set1_ps(0.5f);
     const __m128 top = _mm_set1_ps(255.0f);
-    int32_t x = 0;
+    int32_t x = from;
+    out += 4 * static_cast<size_t>(from);
     for (; x + 4 <= newWidth; x += 4, out += 16) {
         __m128 red = total(x);
         __m128 green = total(x + 1);
@@ -243,6 +308,13 @@ int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t n
     }
     return x;
 }
+
+}  // namespace
+
+int32_t AverageRowAcrossSse2(const float* sum, const AxisTaps& across, int32_t newWidth,
+                             uint8_t* out) {
+    return AverageRowAcrossSse2From(sum, across, 0, newWidth, out);
+}
 #else
 int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
 #endif
@@ -251,17 +323,21 @@ int32_t AverageRowAcrossSse2(const float*, const AxisTaps&, int32_t, uint8_t*) {
 namespace {
 
 // Target pixels t and t + 4 summed across, one in each 128-bit half; `paired` holds their
-// weights (AxisTaps::pairedWeights).
+// weights (AxisTaps::pairedWeights). kTaps is the taps per pixel when it is known to the
+// compiler, which then unrolls the loop, or 0.
+template <int32_t kTaps>
 __attribute__((target("avx2"))) inline __m256 TotalPairAvx2(const float* sum,
                                                             const AxisTaps& across, int32_t t,
                                                             const float* paired) {
+    const int32_t taps = kTaps > 0 ? kTaps : across.taps;
     const float* low = sum + static_cast<size_t>(across.first[t]) * 4;
     const float* high = sum + static_cast<size_t>(across.first[t + 4]) * 4;
     __m256 value = _mm256_setzero_ps();
-    for (int32_t k = 0; k < across.taps; ++k) {
+    for (int32_t k = 0; k < taps; ++k) {
         const __m256 px = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(low + 4 * k)),
                                                _mm_loadu_ps(high + 4 * k), 1);
         const __m256 product = _mm256_mul_ps(_mm256_loadu_ps(paired + 8 * k), px);
+        // The first product starts the sum, as the other forms' 0 + p does.
         value = k == 0 ? product : _mm256_add_ps(value, product);
     }
     return value;
@@ -274,6 +350,7 @@ __attribute__((target("avx2"))) inline __m256i RoundAvx2(__m256 v) {
 
 // Eight pixels per step: the SSE2 form's four in each 128-bit half, whose transposes, packs
 // and shuffles stay within their half; the same operations in the same order on every value.
+template <int32_t kTaps>
 __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const float* sum,
                                                                       const AxisTaps& across,
                                                                       int32_t newWidth,
@@ -283,10 +360,10 @@ __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const floa
         const float* paired =
             across.pairedWeights.data() + static_cast<size_t>(x) / 8 * 4 * 8 * across.taps;
         const size_t pairStep = 8 * static_cast<size_t>(across.taps);
-        const __m256 p0 = TotalPairAvx2(sum, across, x, paired);
-        const __m256 p1 = TotalPairAvx2(sum, across, x + 1, paired + pairStep);
-        const __m256 p2 = TotalPairAvx2(sum, across, x + 2, paired + 2 * pairStep);
-        const __m256 p3 = TotalPairAvx2(sum, across, x + 3, paired + 3 * pairStep);
+        const __m256 p0 = TotalPairAvx2<kTaps>(sum, across, x, paired);
+        const __m256 p1 = TotalPairAvx2<kTaps>(sum, across, x + 1, paired + pairStep);
+        const __m256 p2 = TotalPairAvx2<kTaps>(sum, across, x + 2, paired + 2 * pairStep);
+        const __m256 p3 = TotalPairAvx2<kTaps>(sum, across, x + 3, paired + 3 * pairStep);
         // The 4 x 4 transpose in each half: reds, greens, blues, alphas of four pixels.
         const __m256 t0 = _mm256_unpacklo_ps(p0, p1);
         const __m256 t1 = _mm256_unpacklo_ps(p2, p3);
@@ -317,7 +394,17 @@ __attribute__((target("avx2"))) int32_t AverageRowAcrossAvx2Unchecked(const floa
 int32_t AverageRowAcrossAvx2(const float* sum, const AxisTaps& across, int32_t newWidth,
                              uint8_t* out) {
     if (!HasAvx2Kernels()) return 0;
-    return AverageRowAcrossAvx2Unchecked(sum, across, newWidth, out);
+    // The usual picon downscales take two or three source pixels per target pixel.
+    switch (across.taps) {
+        case 1:
+            return AverageRowAcrossAvx2Unchecked<1>(sum, across, newWidth, out);
+        case 2:
+            return AverageRowAcrossAvx2Unchecked<2>(sum, across, newWidth, out);
+        case 3:
+            return AverageRowAcrossAvx2Unchecked<3>(sum, across, newWidth, out);
+        default:
+            return AverageRowAcrossAvx2Unchecked<0>(sum, across, newWidth, out);
+    }
 }
 #else
 int32_t AverageRowAcrossAvx2(const float*, const AxisTaps&, int32_t, uint8_t*) { return 0; }
@@ -325,7 +412,10 @@ int32_t AverageRowAcrossAvx2(const float*, const AxisTaps&, int32_t, uint8_t*) {
 
 void AverageRowAcross(const float* sum, const AxisTaps& across, int32_t newWidth, uint8_t* out) {
     int32_t x = AverageRowAcrossAvx2(sum, across, newWidth, out);
-    if (x == 0) x = AverageRowAcrossSse2(sum, across, newWidth, out);
+#ifdef __SSE2__
+    // The four pixels a target row of 204 leaves after the AVX2 form's groups of eight.
+    x = AverageRowAcrossSse2From(sum, across, x, newWidth, out);
+#endif
     AverageRowAcrossPlain(sum, across, x, newWidth, out);
 }
 

@@ -28,20 +28,39 @@ struct AxisTaps {
 
 AxisTaps AreaTaps(int32_t source, int32_t target);
 
-// One row of sums for a target row from the `taps` RGBA source rows starting at `in`, `stride`
-// bytes apart: each source pixel's colour times its alpha, and its alpha, weighted by w and
-// added up tap by tap (four floats per pixel).
-void SumRows(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-             float* sum);
+// The taps of both axes of a resize, kept per thread for the sizes it saw last: a
+// collection's picons share a few sizes, and every one of them is brought to the same target.
+// Valid until the thread's next call.
+struct ResizeTaps {
+    AxisTaps across;
+    AxisTaps down;
+};
+const ResizeTaps& CachedResizeTaps(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
+                                   int32_t targetHeight);
 
-// The forms SumRows chooses from. Each SIMD form does the pixels it can from the start of
-// the row and returns how many; the plain form does the pixels from `from` on.
-void SumRowsPlain(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t from,
-                  int32_t width, float* sum);
-int32_t SumRowsSse2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-                    float* sum);
-int32_t SumRowsAvx2(const uint8_t* in, size_t stride, const float* w, int32_t taps, int32_t width,
-                    float* sum);
+// One RGBA source row as the sums take it, four floats per pixel: its colour times its alpha,
+// and its alpha. The products are integers of at most 255 x 255, so every form gives the
+// same exact values; each source row is weighted once however many target rows it feeds.
+void PremultiplyRow(const uint8_t* in, int32_t width, float* out);
+
+// The forms PremultiplyRow chooses from. Each SIMD form does the pixels it can from the start
+// of the row and returns how many; the plain form does the pixels from `from` on.
+void PremultiplyRowPlain(const uint8_t* in, int32_t from, int32_t width, float* out);
+int32_t PremultiplyRowSse2(const uint8_t* in, int32_t width, float* out);
+int32_t PremultiplyRowAvx2(const uint8_t* in, int32_t width, float* out);
+
+// One row of sums for a target row from its `taps` premultiplied source rows: value i is
+// w[0] x rows[0][i] + w[1] x rows[1][i] + ..., multiplied and added separately, tap by tap,
+// for `count` values (four per pixel).
+void SumRows(const float* const* rows, const float* w, int32_t taps, size_t count, float* sum);
+
+// The forms SumRows chooses from, as for PremultiplyRow, counted in values.
+void SumRowsPlain(const float* const* rows, const float* w, int32_t taps, size_t from, size_t count,
+                  float* sum);
+size_t SumRowsSse2(const float* const* rows, const float* w, int32_t taps, size_t count,
+                   float* sum);
+size_t SumRowsAvx2(const float* const* rows, const float* w, int32_t taps, size_t count,
+                   float* sum);
 
 // A whole target row of RGBA pixels from a row of SumRows sums: the colour is the
 // alpha-weighted average, so transparent pixels lend it nothing. A fully transparent pixel

@@ -1,5 +1,7 @@
 #include "matching/duplicate_notes.h"
 
+#include <algorithm>
+
 #include "picons/picon_names.h"
 
 namespace picon {
@@ -10,44 +12,81 @@ bool NamesRelated(std::string_view candidate, std::string_view name) {
     return name.find(candidate) != std::string_view::npos;
 }
 
-void DuplicateNoteText::Add(std::string_view candidateName) {
+void DuplicateNoteBuilder::Add(std::string_view candidateName) {
     ++count_;
     if (NamesRelated(candidateName, name_)) return;
+    if (listed_ == kNoteNamesShown) {
+        ++more_;
+        return;
+    }
+    ++listed_;
     list_.append(candidateName);
     list_.push_back('|');
 }
 
-std::string DuplicateNoteText::Text() const {
+namespace {
+
+void AppendListHead(std::string& text, std::string_view name, std::string_view middle) {
+    text.append(kDuplicateListHead);
+    text.push_back('"');
+    text.append(name);
+    text.push_back('"');
+    text.append(middle);
+}
+
+void AppendMore(std::string& text, int32_t more) {
+    if (more == 0) return;
+    text.append(kMoreNames);
+    text.append(std::to_string(more));
+}
+
+}  // namespace
+
+std::string DuplicateNoteBuilder::Text() const {
     std::string text;
-    if (list_.empty()) {
+    if (listed_ == 0) {
         text.append(kFullDuplicateMark);
         text.append(kFullDuplicateCount);
         text.append(std::to_string(count_));
         return text;
     }
     text.reserve(kDuplicateListHead.size() + name_.size() + 2 + kDuplicateListMiddle.size() +
-                 list_.size());
-    text.append(kDuplicateListHead);
-    text.push_back('"');
-    text.append(name_);
-    text.push_back('"');
-    text.append(kDuplicateListMiddle);
+                 list_.size() + kMoreNames.size() + 12);
+    AppendListHead(text, name_, kDuplicateListMiddle);
     text.append(list_);
+    AppendMore(text, more_);
     return text;
 }
 
-std::string NameDuplicateNote(std::string_view name, const std::vector<std::string_view>& sharing) {
-    std::string text;
-    text.append(kDuplicateListHead);
-    text.push_back('"');
-    text.append(name);
-    text.push_back('"');
-    text.append(kNameDuplicateListMiddle);
-    for (std::string_view other : sharing) {
-        text.append(other);
-        text.push_back('|');
+std::string DuplicateNoteText(const TDuplicateNote& note) {
+    if (note.empty()) return {};
+    const TSharingGroup& group = *note.Group;
+    const std::string_view name = group.NameOf(group.Takers.at(note.Taker));
+    if (group.kind == TSharingGroup::Kind::Name) {
+        std::string text;
+        AppendListHead(text, name, kNameDuplicateListMiddle);
+        const uint32_t shown = std::min<uint32_t>(note.Taker, kNoteNamesShown);
+        for (uint32_t k = 0; k < shown; ++k) {
+            text.append(group.NameOf(group.Takers[k]));
+            text.push_back('|');
+        }
+        AppendMore(text, static_cast<int32_t>(note.Taker - shown));
+        return text;
     }
-    return text;
+    // Every holder and the takers up to this one, in ChanelList order: the channels holding
+    // the picon's keys at the moment the pass served this channel.
+    DuplicateNoteBuilder builder(name);
+    auto h = group.Holders.begin();
+    auto t = group.Takers.begin();
+    const auto tEnd = t + note.Taker + 1;
+    while (h != group.Holders.end() || t != tEnd) {
+        if (t == tEnd || (h != group.Holders.end() && h->Channel < t->Channel)) {
+            builder.Add(group.NameOf(*h++));
+        } else {
+            builder.Add(group.NameOf(*t++));
+        }
+    }
+    return builder.Text();
 }
 
 namespace {
@@ -56,7 +95,7 @@ namespace {
 // channel and transponder.
 template <typename KeysEqual>
 std::string WalkNote(const ParseTables& tables, const std::string& name, KeysEqual keysEqual) {
-    DuplicateNoteText note(name);
+    DuplicateNoteBuilder note(name);
     if (tables.ChanelList.empty() || tables.TpList.empty()) return note.Text();
     for (const TChanel& candidate : tables.ChanelList) {
         if (!candidate.HasPicon) continue;

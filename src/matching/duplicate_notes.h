@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tables/parse_tables.h"
 
@@ -36,23 +35,33 @@ bool NamesRelated(std::string_view candidate, std::string_view name);
 
 inline constexpr std::string_view kNameDuplicateListMiddle = " каналы ДУБЛИ по имени: ";
 
-// Note for a channel that shares a picon found by channel name: the channels that took the
-// picon by name before it, each followed by "|". Never the full-duplicate text, since
-// channels of one name are the very ones that share by name.
-std::string NameDuplicateNote(std::string_view name, const std::vector<std::string_view>& sharing);
+// A note names at most this many channels; the rest it counts, after kMoreNames. A channel
+// carried under thousands of names would otherwise fill the reports with one line per channel
+// as long as the whole list.
+inline constexpr int32_t kNoteNamesShown = 50;
+inline constexpr std::string_view kMoreNames = "и ещё ";
+
+// The text of a channel's duplicate note, worded from its sharing group when a report or a
+// view asks for it; empty for a channel that is no duplicate. A note of equal keys is the
+// same as the two builders above give for the channel just served; a note of a picon found by
+// channel name lists the channels that took the picon by name before it, each followed by
+// "|", and is never the full-duplicate text, since channels of one name are the very ones
+// that share by name.
+std::string DuplicateNoteText(const TDuplicateNote& note);
 
 // Gathers the sharing channels of one note in ChanelList order and gives its text.
-class DuplicateNoteText {
+class DuplicateNoteBuilder {
 public:
-    explicit DuplicateNoteText(std::string_view name) : name_(name) {}
+    explicit DuplicateNoteBuilder(std::string_view name) : name_(name) {}
     void Add(std::string_view candidateName);
-    std::string_view Name() const { return name_; }
     std::string Text() const;
 
 private:
     std::string_view name_;
     std::string list_;
     int32_t count_ = 0;
+    int32_t listed_ = 0;
+    int32_t more_ = 0;  // unrelated names past those listed
 };
 
 }  // namespace picon

@@ -1,7 +1,7 @@
 #include "matching/matching.h"
 
 #include <array>
-#include <optional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -97,32 +97,24 @@ bool Considered(const PassRule& rule, const TSparkPicon& p) { return rule.reuse 
 struct Group {
     int32_t lastPicon = -1;  // the picon a served channel keeps: the last match in table order
     bool taken = false;      // a non-re-use pass served a channel of this group
-    std::vector<int32_t> holders;           // channels holding a picon when the pass starts
-    std::vector<int32_t> takers;            // channels served by this pass so far
-    std::optional<DuplicateNoteText> note;  // the note of the last taker
+    std::vector<int32_t> holders;  // channels holding a picon when the pass starts
+    // Made with the group's first taker; every taker's note is its place in it.
+    std::shared_ptr<TSharingGroup> sharing;
 };
 
-// The note for the channel just added to group.takers: every channel of the group holding a
-// picon, in ChanelList order. Since the last taker's note only this channel has joined, so
-// when it bears the same non-empty name it is related to that note and merely counts.
-std::string GroupNote(const ParseTables& tables, Group& group, const std::string& name) {
-    if (group.note && !name.empty() && group.note->Name() == name) {
-        group.note->Add(name);
-        return group.note->Text();
-    }
-    DuplicateNoteText& note = group.note.emplace(name);
-    auto h = group.holders.begin();
-    auto t = group.takers.begin();
-    while (h != group.holders.end() || t != group.takers.end()) {
-        int32_t next;
-        if (t == group.takers.end() || (h != group.holders.end() && *h < *t)) {
-            next = *h++;
-        } else {
-            next = *t++;
+// The note for channel i, just served: every channel of the group holding a picon, in
+// ChanelList order, as of now.
+TDuplicateNote TakerNote(const ParseTables& tables, Group& group, int32_t i) {
+    if (!group.sharing) {
+        group.sharing = std::make_shared<TSharingGroup>();
+        for (int32_t h : group.holders) {
+            group.sharing->Add(group.sharing->Holders, h,
+                               tables.ChanelList[static_cast<size_t>(h)].Name);
         }
-        note.Add(tables.ChanelList[static_cast<size_t>(next)].Name);
     }
-    return note.Text();
+    TSharingGroup& sharing = *group.sharing;
+    sharing.Add(sharing.Takers, i, tables.ChanelList[static_cast<size_t>(i)].Name);
+    return {group.sharing, static_cast<uint32_t>(sharing.Takers.size() - 1)};
 }
 
 template <typename PiconTable>
@@ -189,8 +181,8 @@ void RunPass(ParseTables& tables, PiconTable& picons, const PassRule& rule) {
             group.taken = true;
             continue;
         }
-        group.takers.push_back(static_cast<int32_t>(i));
-        GivePicon(c, file, {rule.how, rule.reuse}, GroupNote(tables, group, c.Name));
+        GivePicon(c, file, {rule.how, rule.reuse},
+                  TakerNote(tables, group, static_cast<int32_t>(i)));
     }
 }
 

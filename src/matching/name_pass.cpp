@@ -1,6 +1,7 @@
 #include "matching/name_pass.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +22,90 @@ bool IsAsciiStyle(std::string_view key) {
     return true;
 }
 
-// The picon named by `name` in either style, UTF-8 first as the closer of the two.
-int32_t FindByName(const NameKeys& keys, const NameIndex& index, std::string_view name) {
-    const int32_t j = index.Find(keys.Utf8Key(name));
-    return j >= 0 ? j : index.Find(keys.AsciiKey(name));
+// Which readings of a name a search tries: the common ones in both styles, or, once those
+// found nothing in any form of the name, the ones fewer packs use.
+enum class Readings : uint8_t { Common, Rare };
+
+// The picon named by `name`: in either style, UTF-8 first as the closer of the two; or by
+// the rare ASCII readings, then with its Cyrillic letters read as their Latin twins.
+int32_t FindByName(const NameKeys& keys, const NameIndex& index, std::string_view name,
+                   Readings readings) {
+    if (readings == Readings::Common) {
+        const int32_t j = index.Find(keys.Utf8Key(name));
+        return j >= 0 ? j : index.Find(keys.AsciiKey(name));
+    }
+    const AsciiPieces rare = keys.RareAsciiKey(name, RareReadings::Ukrainian);
+    const int32_t j = rare.empty() ? -1 : index.Find(rare);
+    return j >= 0 ? j : index.Find(LookAlikeKey(name));
 }
 
 // The picon named by `name` without its trailing quality word, noted in `how`; or -1.
 int32_t FindWithoutQuality(const NameKeys& keys, const NameIndex& index, std::string_view name,
-                           PiconHow& how) {
+                           Readings readings, PiconHow& how) {
     const std::string shorter = WithoutQualityWord(name);
     if (shorter.empty()) return -1;
-    const int32_t found = FindByName(keys, index, shorter);
+    const int32_t found = FindByName(keys, index, shorter, readings);
     how.WithoutQuality = found >= 0;
     return found;
+}
+
+// The picon of `name`, whole or without its quality word; failing that, of the name without a
+// trailing time-shift mark ("(+2)"), whole or without its quality word. Noted in `how`.
+int32_t FindInForms(const NameKeys& keys, const NameIndex& index, std::string_view name,
+                    Readings readings, PiconHow& how) {
+    int32_t found = FindByName(keys, index, name, readings);
+    if (found < 0) found = FindWithoutQuality(keys, index, name, readings, how);
+    if (found < 0) {
+        // A time-shifted copy of a channel shows the channel's own picon.
+        const std::string unshifted = WithoutTimeShift(name);
+        if (!unshifted.empty()) {
+            found = FindByName(keys, index, unshifted, readings);
+            if (found < 0) found = FindWithoutQuality(keys, index, unshifted, readings, how);
+            how.WithoutTimeShift = found >= 0;
+        }
+    }
+    return found;
+}
+
+std::string FirstReading(const AsciiPieces& pieces) {
+    const std::vector<std::string> first = AllReadings(pieces, 1);
+    return first.empty() ? std::string() : first.front();
+}
+
+// The name without its leading multiplex number, when what is left names more than the
+// words picon names add: in "5 канал" the number is the name. Empty otherwise.
+std::string WithoutMultiplexNumber(const NameKeys& keys, std::string_view name) {
+    std::string rest = WithoutLeadingNumber(name);
+    for (const std::string& word : NameWords(rest)) {
+        const std::string reading = FirstReading(keys.AsciiKey(word));
+        if (!reading.empty() && ClassifyNameWord(reading).kind != NameWordKind::Filler) {
+            return rest;
+        }
+    }
+    return {};
+}
+
+// The picon of the channel named `name` by the rules in their order, each tried only when
+// those before it found nothing, so that a closer reading always wins: the forms of the whole
+// name, then of the name without a leading multiplex number, in the common readings; then
+// both again in the rare ones. Noted in `how`; or -1.
+int32_t FindPicon(const NameKeys& keys, const NameIndex& index, std::string_view name,
+                  PiconHow& how) {
+    std::string numberless;
+    bool numberRead = false;
+    for (const Readings readings : {Readings::Common, Readings::Rare}) {
+        int32_t found = FindInForms(keys, index, name, readings, how);
+        if (found < 0 && !numberRead) {
+            numberless = WithoutMultiplexNumber(keys, name);
+            numberRead = true;
+        }
+        if (found < 0 && !numberless.empty()) {
+            found = FindInForms(keys, index, numberless, readings, how);
+            how.WithoutNumber = found >= 0;
+        }
+        if (found >= 0) return found;
+    }
+    return -1;
 }
 
 // A word of a channel's name with its readings and what it is to the suggestions.
@@ -43,11 +114,6 @@ struct Word {
     std::string reading;  // the first
     NameWordClass kind;
 };
-
-std::string FirstReading(const AsciiPieces& pieces) {
-    const std::vector<std::string> first = AllReadings(pieces, 1);
-    return first.empty() ? std::string() : first.front();
-}
 
 // The names the suggestions try for a channel: the whole name, then without the filler words,
 // with numbers as digits, without region words, each with the changes before it.
@@ -211,38 +277,28 @@ void NamePass(ParseTables& tables) {
     const NameIndex index(std::move(fileKeys));
 
     // The channels that took each picon by name so far, for the notes of those that share it.
-    std::vector<std::vector<int32_t>> takers(picons.size());
+    std::vector<std::shared_ptr<TSharingGroup>> takers(picons.size());
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         TChanel& c = tables.ChanelList[i];
         if (c.HasPicon) continue;
         PiconHow how{PiconRule::Name};
-        int32_t found = FindByName(keys, index, c.Name);
-        if (found < 0) found = FindWithoutQuality(keys, index, c.Name, how);
-        if (found < 0) {
-            // A time-shifted copy of a channel shows the channel's own picon.
-            const std::string unshifted = WithoutTimeShift(c.Name);
-            if (!unshifted.empty()) {
-                found = FindByName(keys, index, unshifted);
-                if (found < 0) found = FindWithoutQuality(keys, index, unshifted, how);
-                how.WithoutTimeShift = found >= 0;
-            }
-        }
+        const int32_t found = FindPicon(keys, index, c.Name, how);
         if (found < 0) continue;
         how.Style = asciiStyle[static_cast<size_t>(found)] ? NameStyle::Ascii : NameStyle::Utf8;
         TNamePicon& picon = picons[static_cast<size_t>(found)];
-        std::vector<int32_t>& earlier = takers[static_cast<size_t>(found)];
-        std::string note;
-        if (!earlier.empty()) {
+        std::shared_ptr<TSharingGroup>& sharing = takers[static_cast<size_t>(found)];
+        if (!sharing) {
+            sharing = std::make_shared<TSharingGroup>();
+            sharing->kind = TSharingGroup::Kind::Name;
+        }
+        sharing->Add(sharing->Takers, static_cast<int32_t>(i), c.Name);
+        TDuplicateNote note;
+        if (sharing->Takers.size() > 1) {
             how.Shared = true;
-            std::vector<std::string_view> names;
-            names.reserve(earlier.size());
-            for (int32_t k : earlier)
-                names.emplace_back(tables.ChanelList[static_cast<size_t>(k)].Name);
-            note = NameDuplicateNote(c.Name, names);
+            note = {sharing, static_cast<uint32_t>(sharing->Takers.size() - 1)};
         }
         GivePicon(c, picon.FileName, how, std::move(note));
         picon.Used = true;
-        earlier.push_back(static_cast<int32_t>(i));
     }
 
     for (TChanel& c : tables.ChanelList) {

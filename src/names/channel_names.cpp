@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 
 namespace picon {
@@ -78,6 +80,25 @@ std::string Utf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+bool HasAny(std::string_view text, std::initializer_list<std::string_view> parts) {
+    return std::any_of(parts.begin(), parts.end(),
+                       [text](std::string_view p) { return text.find(p) != text.npos; });
+}
+
+// Whether a letter of `first` is followed by one of `second` somewhere in `text`.
+bool HasPairOf(std::string_view text, std::initializer_list<std::string_view> first,
+               std::initializer_list<std::string_view> second) {
+    for (std::string_view a : first) {
+        for (size_t at = text.find(a); at != text.npos; at = text.find(a, at + 1)) {
+            const std::string_view after = text.substr(at + a.size());
+            for (std::string_view b : second) {
+                if (after.substr(0, b.size()) == b) return true;
+            }
+        }
+    }
+    return false;
 }
 
 void AppendFixed(AsciiPieces& pieces, std::string_view text) {
@@ -165,12 +186,35 @@ std::string NameKeys::Utf8Key(std::string_view name) const {
     return Utf8(kept.tempSubStringBetween(begin, end));
 }
 
-AsciiPieces NameKeys::AsciiKey(std::string_view name) const {
+AsciiPieces NameKeys::AsciiKey(std::string_view name) const { return Pieces(name, false, false); }
+
+AsciiPieces NameKeys::RareAsciiKey(std::string_view name, RareReadings rare) const {
+    // Most names hold neither; their bytes tell without the normal form.
+    const bool ks =
+        rare == RareReadings::UkrainianAndKsAsX && HasPairOf(name, {"к", "К"}, {"с", "С"});
+    const bool ukrainian =
+        HasAny(name, {"і", "ї", "є", "ґ", "І", "Ї", "Є", "Ґ"}) && HasAny(name, {"и", "И"});
+    if (!ks && !ukrainian) return {};
+    return Pieces(name, ukrainian, ks);
+}
+
+AsciiPieces NameKeys::Pieces(std::string_view name, bool ukrainian, bool ks) const {
     const icu::UnicodeString folded = icu_->Fold(name);
     AsciiPieces pieces;
     for (int32_t i = 0; i < folded.length();) {
         const UChar32 c = folded.char32At(i);
         i += U16_LENGTH(c);
+        if (ks && c == U'к' && i < folded.length() && folded.char32At(i) == U'с') {
+            // The Latin x of loanwords that Russian spells кс.
+            pieces.push_back({"ks", "x"});
+            ++i;
+            continue;
+        }
+        if (ukrainian && c == U'и') {
+            // Ukrainian и sounds as y; the Russian reading i comes after it here.
+            pieces.push_back({"y", "i"});
+            continue;
+        }
         if (c < 0x80) {
             const char ascii = static_cast<char>(c);
             if (IsAsciiKeyChar(ascii)) {
@@ -222,6 +266,60 @@ std::string WithoutQualityWord(std::string_view name) {
     size_t begin = 0;
     while (begin < rest && isBlank(name[begin])) ++begin;
     return std::string(name.substr(begin, rest - begin));
+}
+
+std::string WithoutLeadingNumber(std::string_view name) {
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t i = 0;
+    while (i < name.size() && isBlank(name[i])) ++i;
+    const size_t digits = i;
+    while (i < name.size() && isDigit(name[i])) ++i;
+    if (i == digits || i - digits > 2 || i == name.size() || !isBlank(name[i])) return {};
+    while (i < name.size() && isBlank(name[i])) ++i;
+    size_t end = name.size();
+    while (end > i && static_cast<unsigned char>(name[end - 1]) <= 32) --end;
+    return std::string(name.substr(i, end - i));
+}
+
+std::string LookAlikeKey(std::string_view name) {
+    // Capitals and small letters apart: a small т or н looks like no Latin letter.
+    static constexpr std::pair<char32_t, char> kTwins[] = {
+        {U'А', 'a'}, {U'В', 'b'}, {U'Е', 'e'}, {U'К', 'k'}, {U'М', 'm'}, {U'Н', 'h'}, {U'О', 'o'},
+        {U'Р', 'p'}, {U'С', 'c'}, {U'Т', 't'}, {U'У', 'y'}, {U'Х', 'x'}, {U'а', 'a'}, {U'е', 'e'},
+        {U'к', 'k'}, {U'о', 'o'}, {U'р', 'p'}, {U'с', 'c'}, {U'у', 'y'}, {U'х', 'x'},
+    };
+    std::string key;
+    bool latin = false, cyrillic = false;
+    for (size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x80) {
+            const char c = LowerAscii(name[i]);
+            if (IsAsciiKeyChar(c)) {
+                key += c;
+                latin = latin || (c >= 'a' && c <= 'z');
+            } else if (c == '&') {
+                key += "and";
+            } else if (c == '+') {
+                key += "plus";
+            } else if (c == '*') {
+                key += "star";
+            }
+            ++i;
+            continue;
+        }
+        // Two-byte UTF-8 only: the Cyrillic letters with twins all are.
+        if ((b & 0xE0) != 0xC0 || i + 1 >= name.size()) return {};
+        const auto b2 = static_cast<unsigned char>(name[i + 1]);
+        const char32_t letter = (static_cast<char32_t>(b & 0x1F) << 6) | (b2 & 0x3F);
+        const auto twin = std::find_if(std::begin(kTwins), std::end(kTwins),
+                                       [letter](const auto& t) { return t.first == letter; });
+        if (twin == std::end(kTwins)) return {};
+        key += twin->second;
+        cyrillic = true;
+        i += 2;
+    }
+    return latin && cyrillic ? key : std::string();
 }
 
 std::string WithoutTimeShift(std::string_view name) {

@@ -36,6 +36,17 @@ using AsciiPieces = std::vector<std::vector<std::string>>;
 // blank), trimmed; empty when the name ends in no such word or is nothing else.
 std::string WithoutQualityWord(std::string_view name);
 
+// The name without a leading multiplex number, one or two digits and a blank, that lists
+// numbering the channels of a package put before each name ("02 РОССИЯ-1" -> "РОССИЯ-1"),
+// trimmed; empty when the name starts with no such number or is nothing else.
+std::string WithoutLeadingNumber(std::string_view name);
+
+// The name with its Cyrillic letters read as the Latin letters they look like, in the ASCII
+// style ("ТНТ Music" -> thtmusic): a file made from a name copied as if it were all Latin.
+// Only for a name that mixes Latin letters with Cyrillic ones that all have a Latin twin
+// (capitals А В Е К М Н О Р С Т У Х, small а е к о р с у х); empty otherwise.
+std::string LookAlikeKey(std::string_view name);
+
 // The name without a trailing time-shift mark in parentheses ("Первый канал (+2)",
 // "Россия 1 (-1)": one or two digits after the sign), trimmed; empty when the name ends in no
 // such mark or is nothing else. A bare "+1" is left alone: in "Tiny Pop+1" it is part of the
@@ -68,6 +79,15 @@ double Closeness(std::string_view a, std::string_view b);
 // `more` appended to `pieces`, a fixed text joining the fixed text before it.
 void AppendPieces(AsciiPieces& pieces, const AsciiPieces& more);
 
+// Readings of Cyrillic letters fewer packs use, tried only after the common ones.
+enum class RareReadings : uint8_t {
+    // и as y, then i, in a Ukrainian name, one with і, ї, є or ґ ("Ми-Україна" -> myukraina).
+    Ukrainian,
+    // Those and кс as x, the Latin letter of loanwords ("Киномикс" -> kinomix): also the x of
+    // another channel's name, so for the suggestions only.
+    UkrainianAndKsAsX,
+};
+
 // Makes the keys. Holds ICU's transliterator and remembers how it read each character, so
 // one maker serves a whole parse; not for use by two threads at once.
 class NameKeys {
@@ -83,8 +103,14 @@ public:
     std::string Utf8Key(std::string_view name) const;
     // The channel name in ASCII style, every common reading of it.
     AsciiPieces AsciiKey(std::string_view name) const;
+    // The channel name in ASCII style with readings fewer packs use besides the common ones,
+    // those of `rare`. Empty when the name has none of them, so that nothing the common
+    // readings tried is tried again.
+    AsciiPieces RareAsciiKey(std::string_view name, RareReadings rare) const;
 
 private:
+    AsciiPieces Pieces(std::string_view name, bool ukrainian, bool ks) const;
+
     struct Icu;
     std::unique_ptr<Icu> icu_;
     mutable std::unordered_map<char32_t, std::string> latin_;  // ICU's reading of a character

@@ -21,6 +21,7 @@ void IndexReceiverFiles(const ParseTables& tables) {
     TReceiverFileIndex index;
     index.FileOf.assign(tables.ChanelList.size(), -1);
     std::unordered_map<std::string, size_t> byName;
+    byName.reserve(tables.ChanelList.size());
     for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
         const TChanel& c = tables.ChanelList[i];
         const int32_t tp = tables.FindTp(c.SatKey, c.TpKey);

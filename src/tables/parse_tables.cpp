@@ -21,7 +21,7 @@ void KeepAutomatic(TChanel& channel) {
 }  // namespace
 
 void GivePicon(TChanel& channel, const std::string& piconFile, const PiconHow& how,
-               std::string duplicateNote) {
+               TDuplicateNote duplicateNote) {
     if (how.Rule == PiconRule::Hand) {
         KeepAutomatic(channel);
     } else {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/picon_error.h"  // every caller of the tables throws and catches it
+#include "tables/duplicate_note.h"
 
 namespace picon {
 
@@ -49,6 +50,7 @@ struct PiconHow {
     NameStyle Style = NameStyle::Ascii;  // with PiconRule::Name
     bool WithoutQuality = false;         // with PiconRule::Name: the name without "HD", "SD", ...
     bool WithoutTimeShift = false;       // with PiconRule::Name: the name without "(+2)", ...
+    bool WithoutNumber = false;          // with PiconRule::Name: the name without its leading "02 "
     // With PiconRule::Hand or Removed: no line of the choices file names this channel; the
     // decision is that of another channel of its receiver file.
     bool ByReceiverFile = false;
@@ -66,7 +68,7 @@ struct TNameSuggestion {
 struct TAutomaticPicon {
     bool HasPicon = false;
     std::string PiconFile;
-    std::string DuplicateNote;
+    TDuplicateNote DuplicateNote;
     PiconHow How;
 };
 
@@ -80,8 +82,8 @@ struct TChanel {
     bool HasPicon = false;
     std::string PiconFile;  // full path of the picon given to the channel
     bool IsDuplicate = false;
-    std::string DuplicateNote;
-    PiconHow How;  // set with HasPicon by every rule that gives or takes a picon
+    TDuplicateNote DuplicateNote;  // worded by DuplicateNoteText (matching/duplicate_notes)
+    PiconHow How;                  // set with HasPicon by every rule that gives or takes a picon
     // Up to three, best first, for a channel the rules left without a picon; read only while
     // it still has none (How.Rule is None).
     std::vector<TNameSuggestion> Suggestions;
@@ -93,7 +95,7 @@ struct TChanel {
 // marks always tell the same story: a non-empty note marks the channel a duplicate, any other
 // picon clears the mark. A hand decision (How.Rule Hand) keeps what the rules gave first.
 void GivePicon(TChanel& channel, const std::string& piconFile, const PiconHow& how,
-               std::string duplicateNote = {});
+               TDuplicateNote duplicateNote = {});
 
 // Takes the channel's picon away as the user asked: no picon, no duplicate, rule Removed, what
 // the rules gave kept.

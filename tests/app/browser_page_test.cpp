@@ -97,6 +97,47 @@ private slots:
         QVERIFY(Picture().isNull());
     }
 
+    // The picture's menu, opened as by the right button, as it stands for the shown channel.
+    QMenu* PictureMenu() {
+        auto* picture = Control<QLabel>(window_.get(), "IPicon");
+        auto* menu = window_->findChild<QMenu*>(QStringLiteral("PictureMenu"));
+        emit picture->customContextMenuRequested(picture->rect().center());
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); })) return nullptr;
+        menu->hide();
+        return menu;
+    }
+
+    // A channel without picon has nothing to take away; it is offered what the overview
+    // offers it, in the picture's tooltip and menu, and accepting is a hand pick.
+    void offerOnThePiconPage() {
+        T().ChanelList[1].Suggestions = {{StdPath("picked.png"), 0.9}, {StdPath("first.png"), 0.5}};
+        ShowPage();
+        QCOMPARE(T().CurChanel, 1);
+        QCOMPARE(Control<QLabel>(window_.get(), "IPicon")->toolTip(),
+                 QStringLiteral("без пикона\nПредложение: ") + Path("picked.png") +
+                     QStringLiteral("\nЕщё предложение: ") + Path("first.png"));
+        QMenu* menu = PictureMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("PictureRemove"))->isEnabled());
+        auto* accept = menu->findChild<QAction*>(QStringLiteral("PictureSuggestion1"));
+        auto* other = menu->findChild<QAction*>(QStringLiteral("PictureSuggestion2"));
+        QVERIFY(accept && other);
+        QCOMPARE(accept->text(), QStringLiteral("Принять предложение «picked.png»"));
+        QCOMPARE(other->text(), QStringLiteral("Принять «first.png»"));
+        QCOMPARE(accept->toolTip(), Path("picked.png"));
+        accept->trigger();
+        QCOMPARE(T().ChanelList[1].How.Rule, PiconRule::Hand);
+        QCOMPARE(QString::fromStdString(T().ChanelList[1].PiconFile), Path("picked.png"));
+        QVERIFY(!Picture().isNull());
+
+        // With its picon the channel can lose it, and is offered nothing more.
+        menu = PictureMenu();
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("PictureRemove"))->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("PictureSuggestion1")));
+        QVERIFY(QFile::exists(Path("picon-choices.txt")));
+        QVERIFY(!QFileInfo::exists(Path("Hand_Picon")));  // inside the working folder: no copy
+    }
+
     void steppingThroughAllChannels() {
         ShowPage();
         Click(window_.get(), "CB_AllPicon");  // every channel now; stays on channel 2

@@ -2,6 +2,8 @@
 // the search field, a picture file dropped onto the picture box, the dialog's title and
 // filters, and the reason a picture cannot be shown in Russian.
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/translations.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/tables.h"
 
@@ -84,6 +87,39 @@ private slots:
         QCOMPARE(chosen, filters.first());
     }
 
+    // The dialog's list speaks Russian though the tests run under C.UTF-8: Qt words sizes,
+    // dates and a folder's type in the system's locale unless the window says otherwise.
+    void dialogListInRussian() {
+        InstallQtTranslations(*qApp);
+        QCOMPARE(QLocale().language(), QLocale::Russian);
+        QVERIFY(QDir().mkpath(Path("Папка с пиконами")));
+        QStringList sizes, types, dates;
+        WhenModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) return false;
+            QAbstractItemModel* list = dialog->proxyModel();
+            if (!list) return false;
+            const QModelIndex root =
+                dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->rootIndex();
+            if (list->rowCount(root) < 3) return false;  // the folder is still being read
+            for (int row = 0; row < list->rowCount(root); ++row) {
+                sizes << list->index(row, 1, root).data().toString();
+                types << list->index(row, 2, root).data().toString();
+                dates << list->index(row, 3, root).data().toString();
+            }
+            dialog->reject();
+            return true;
+        });
+        Click(window_.get(), "Button2");
+        QVERIFY2(types.contains(QStringLiteral("Папка")), qPrintable(types.join(u'|')));
+        QVERIFY2(sizes.contains(QString::number(QFileInfo(Path("broken.jpg")).size()) +
+                                QStringLiteral(" байт")),
+                 qPrintable(sizes.join(u'|')));
+        const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY2(dates.first().startsWith(today), qPrintable(dates.join(u'|')));
+        QVERIFY(dates.first().contains(QLatin1Char('.')));
+    }
+
     // A PNG or JPEG file dropped onto the picture is a hand pick for the shown channel, by
     // the dialog's path: the picture, the count line, the choices file. Other files, several
     // files and pictures that cannot be read are refused as the dialog's pick refuses them.
@@ -118,6 +154,26 @@ private slots:
         QTRY_VERIFY(!message.isEmpty());
         QVERIFY2(message.contains(Path("broken.jpg")), qPrintable(message));
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
+    }
+
+    // Files that are no hand pick are refused as they come over the picture, and the status
+    // line says what may be dropped.
+    void refusedDropSaysWhy() {
+        WriteFile(Path("notes.txt"), "text");
+        WriteFile(Path("moving.gif"), "GIF89a");
+        QVERIFY(QDir().mkpath(Path("Пиконы")));
+        const QList<QList<QUrl>> refused = {
+            {QUrl::fromLocalFile(Path("picked.png")), QUrl::fromLocalFile(Path("picked.jpeg"))},
+            {QUrl::fromLocalFile(Path("notes.txt"))},
+            {QUrl::fromLocalFile(Path("moving.gif"))},
+            {QUrl::fromLocalFile(Path("Пиконы"))}};
+        for (const QList<QUrl>& urls : refused) {
+            Control<QLabel>(window_.get(), "StatusPanel")->clear();
+            QVERIFY(!DropFiles(Picture(), Picture()->rect().center(), urls));
+            QCOMPARE(StatusText(window_.get()),
+                     QStringLiteral("Можно бросить один рисунок PNG или JPEG"));
+        }
+        QVERIFY(!T().ChanelList[0].HasPicon);
     }
 
     // The picture box's message says in Russian why a picture cannot be shown.

@@ -19,6 +19,7 @@
 #include "export/spark_export.h"
 #include "picons/picon_names.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/tables.h"
 
 namespace picon::test {
 
@@ -93,11 +94,13 @@ private slots:
             c.How = {shared ? PiconRule::Pass3 : PiconRule::Pass1, shared};
             if (!c.HasPicon) c.How = {};
             c.IsDuplicate = shared;
-            if (shared) c.DuplicateNote = "Дубль канала Первый";
+            if (shared) c.DuplicateNote = NoteAfter(c.Name, {"Первый"});
             return c;
         };
         Ttp tp;
         tp.SatKey = 1;
+        tp.SatName = "Astra";
+        tp.Longitude = 192;
         T().TpList = {tp};
         T().ChanelList = {ch("Первый", Path("green.png")), ch("  Россия 1 ", {}),
                           ch("Первый HD", Path("green.png"), true), ch("Спорт", {}),
@@ -214,6 +217,33 @@ private slots:
         QTRY_VERIFY(PlateCentre(3).blue() > 200 && PlateCentre(3).red() < 60);
     }
 
+    // Accepting an offer under «С предложением» takes the channel out of the grid; the
+    // selection goes on to the cell now in its place, selected, so that Return opens the
+    // channel the user sees selected, and the status line says which it is.
+    void acceptKeepsTheSelection() {
+        fill();
+        T().ChanelList[1].Suggestions = {{Path("blue.jpg").toStdString(), 0.9}};
+        T().ChanelList[3].Suggestions = {{Path("green.png").toStdString(), 0.8}};
+        ShowPage();
+        Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(5);
+        QCOMPARE(Cells(), QList<int>({1, 3}));
+        View()->setCurrentIndex(CellOf(1));
+        QMenu* menu = CellMenu(1);
+        QVERIFY(menu);
+        menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion1"))->trigger();
+        menu->hide();
+        QCOMPARE(T().ChanelList[1].How.Rule, PiconRule::Hand);
+        QCOMPARE(Cells(), QList<int>({3}));
+        QCOMPARE(View()->currentIndex(), CellOf(3));
+        QCOMPARE(View()->selectionModel()->selectedIndexes(), QModelIndexList({CellOf(3)}));
+        QVERIFY2(StatusText(window_.get()).endsWith(QStringLiteral(". Выбран «Спорт»")),
+                 qPrintable(StatusText(window_.get())));
+        View()->setFocus();
+        QTest::keyClick(View(), Qt::Key_Return);
+        QCOMPARE(T().CurChanel, 3);
+        QCOMPARE(Control<QTabWidget>(window_.get(), "PControl")->currentIndex(), 2);
+    }
+
     // A picon offered to a channel shows dimmed under «?», the filter «С предложением» finds
     // it, and the menu's «Принять предложение» (or another offer) is a hand pick: saved in the
     // choices file, the cell then showing the picture in full.
@@ -235,7 +265,7 @@ private slots:
         auto* accept = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion1"));
         auto* other = menu->findChild<QAction*>(QStringLiteral("OverviewSuggestion2"));
         QVERIFY(accept && other);
-        QCOMPARE(accept->text(), QStringLiteral("Принять предложение"));
+        QCOMPARE(accept->text(), QStringLiteral("Принять предложение «blue.jpg»"));
         QCOMPARE(other->text(), QStringLiteral("Принять «green.png»"));
         accept->trigger();
         menu->hide();
@@ -408,9 +438,10 @@ private slots:
         QVERIFY2(tip.contains(Path("broken.png")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("Пикон не читается: ")), qPrintable(tip));
         const QString shared = CellOf(2).data(Qt::ToolTipRole).toString();
-        QCOMPARE(shared, QStringLiteral("Первый HD\nПикон: проход 3, E2 с частотой, общий\n"
-                                        "Дубль канала Первый\n") +
-                             Path("green.png"));
+        QCOMPARE(shared,
+                 QStringLiteral("Первый HD\nAstra 19.2°E\nПикон: проход 3, E2 с частотой, общий\n"
+                                "Полный дубль самого себя, количество повторений канала 2\n") +
+                     Path("green.png"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <memory>
 
@@ -282,6 +283,43 @@ private slots:
     }
 
     // On the overview the status bar keeps no channel number of the picon page.
+    // Text one view's search field gets from the other shows the other's clear button too,
+    // and clearing it there clears both.
+    void clearButtonsInStep() {
+        ShowPage();
+        OpenOwnWindow();
+        auto* page = Control<QLineEdit>(window_.get(), "OverviewSearchEdit");
+        auto* own = OwnWindow()->findChild<QLineEdit*>(QStringLiteral("OverviewWindowSearch"));
+        QVERIFY(page->isClearButtonEnabled() && own->isClearButtonEnabled());
+        const auto shown = [](QLineEdit* edit) {
+            for (QToolButton* button : edit->findChildren<QToolButton*>())
+                if (button->property("opacity").toReal() > 0.99) return true;
+            return false;
+        };
+        own->setText(QStringLiteral("перв"));
+        QCOMPARE(page->text(), QStringLiteral("перв"));
+        QTRY_VERIFY(shown(page));
+        page->clear();
+        QCOMPARE(own->text(), QString());
+        QTRY_VERIFY(!shown(own));
+        QCOMPARE(Control<QLabel>(window_.get(), "OverviewCount")->text(),
+                 QStringLiteral("Показано 5 из 5"));
+    }
+
+    // Before the new folder's parse the own window says what to do, and a pick made in it is
+    // said in its own status line.
+    void ownWindowAfterAnotherFolder() {
+        ShowPage();
+        OpenOwnWindow();
+        auto* status = OwnWindow()->findChild<QLabel*>(QStringLiteral("OverviewWindowStatus"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), StatusText(window_.get()));
+        window_->UseWorkingFolder(Path("").toStdString());
+        QCOMPARE(OwnWindow()->findChild<QLabel*>(QStringLiteral("OverviewWindowCount"))->text(),
+                 QStringLiteral("Нажмите «Парсинг»"));
+        QCOMPARE(status->text(), StatusText(window_.get()));
+    }
+
     void statusWithoutTheBrowsersChannel() {
         ClickTab(window_.get(), 2);
         QVERIFY(StatusText(window_.get()).contains(QStringLiteral("Номер канала")));

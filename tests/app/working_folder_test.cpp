@@ -201,13 +201,13 @@ private slots:
             QString message;
         } cases[] = {
             {{QStringLiteral("--frobnicate")},
-             "picon-converter: unknown option \"--frobnicate\"",
+             "picon-converter: Неизвестный параметр \"--frobnicate\".",
              QStringLiteral("Неизвестный параметр \"--frobnicate\".")},
             {{missing},
-             "picon-converter: \"" + missing.toStdString() + "\" is not a folder",
+             "picon-converter: Не найдена папка \"" + missing.toStdString() + "\".",
              QStringLiteral("Не найдена папка \"") + missing + QStringLiteral("\".")},
             {{Fixture("small"), Fixture("only_sat")},
-             "only one working folder",
+             "Можно указать только одну рабочую папку",
              QStringLiteral("Можно указать только одну рабочую папку, а не ещё и \"") +
                  Fixture("only_sat") + QStringLiteral("\".")},
         };
@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(refusal->status, 2);
             QCOMPARE(refusal->message, c.message);
             QVERIFY2(err.str().find(c.problem) != std::string::npos, err.str().c_str());
-            QVERIFY(err.str().find("Usage: picon-converter [DIR]") != std::string::npos);
+            QVERIFY(err.str().find("Запуск: picon-converter [ПАПКА]") != std::string::npos);
             QCOMPARE(QDir::currentPath(), folder);  // nothing moved
         }
     }

@@ -1,13 +1,15 @@
 // Which channel a line of the choices file belongs to, on reading and on saving: the cases
-// where a name or a position alone is not unique, and channels that share one file on the
-// receiver.
+// where a name or a position alone is not unique, and the channels of one receiver file.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
 #include "choices/choices_file.h"
+#include "choices/save_choices.h"
 #include "picons/receiver_files.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"

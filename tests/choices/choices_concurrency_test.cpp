@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
 #include "choices/choices_file.h"
+#include "choices/save_choices.h"
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "choices/apply_choices.h"
+#include "choices/choice_line.h"
+#include "choices/save_choices.h"
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,7 +148,7 @@ TEST_F(ChoicesTest, PickAndRemovalApplyAndDamagedOrStaleLinesAreListed) {
     const std::vector<std::string> want = {
         file + ", строка 5: onid не число: \"one\"",
         file + ", строка 6: канал \"Нет такого\" не найден",
-        file + ", строка 7: пикон \"E2_Picon/deleted.png\" не найден",
+        file + ", строка 7: канал \"Sport\": пикон \"E2_Picon/deleted.png\" не найден",
     };
     EXPECT_EQ(skipped, want);
     EXPECT_EQ(tables_.SkippedChoices, want);

@@ -650,7 +650,8 @@ TEST_F(BatchExportTest, ChoicesApplyUnlessNoChoicesIsGiven) {
     EXPECT_EQ(lines[5], "ProvC Без пикона: вручную — 0_0_0_C0_2F29_1_258.jpg");
     EXPECT_EQ(lines[7], "ProvE Спорт: убран вручную");
     const std::string skipped =
-        (dir_ / "picon-choices.txt").string() + ", строка 3: пикон \"E2_Picon/gone.png\" не найден";
+        (dir_ / "picon-choices.txt").string() +
+        ", строка 3: канал \"Первый\": пикон \"E2_Picon/gone.png\" не найден";
     EXPECT_NE(run.err.find(skipped + "\n"), std::string::npos) << run.err;
     EXPECT_EQ(lines[8], "Выбор пиконов не применён:");
     EXPECT_EQ(lines[9], skipped);

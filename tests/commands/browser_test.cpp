@@ -144,6 +144,26 @@ TEST(LowerCaseTest, BrokenUtf8PassesThrough) {
     EXPECT_EQ(LowerCase("\xFF\x41"), "\xFF\x41");  // a stray lead byte keeps its follower
 }
 
+// Lists and users write ё or е for one name; the search takes them for one letter and keeps
+// every other letter apart.
+TEST(NameMatchesTest, YoAndYeAreOneLetter) {
+    struct Case {
+        std::string name, search;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"Бобёр", "бобер", true}, {"Бобер", "БОБЁР", true}, {"ЁЛКА ТВ", "елка", true},
+        {"Ёжик", "ёж", true},     {"Бобр", "бобер", false}, {"Мой", "мои", false},
+        {"Ёлка", "йолка", false}, {"Эфир", "ефир", false},
+    };
+    for (const Case& c : cases) {
+        TChanel channel;
+        channel.Name = c.name;
+        EXPECT_EQ(NameMatches(channel, MakeSearchText(c.search)), c.matches)
+            << c.name << " " << c.search;
+    }
+}
+
 TEST(SearchTextTest, TrimmedAndLowerCased) {
     EXPECT_EQ(MakeSearchText(" \t Первый КАНАЛ \r\n"), "первый канал");
     EXPECT_EQ(MakeSearchText("   "), "");

@@ -15,6 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/paths.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/tables.h"
 #include "tests/support/test_pictures.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,7 @@ TChanel Channel(std::string name, std::string picon = {}, PiconHow how = {}) {
     c.How = how;
     if (c.HasPicon && how.Rule == PiconRule::None) c.How.Rule = PiconRule::Pass1;
     c.IsDuplicate = how.Shared;
-    if (how.Shared) c.DuplicateNote = "Дубль канала Первый";
+    if (how.Shared) c.DuplicateNote = test::NoteAfter(c.Name, {"Первый"});
     return c;
 }
 
@@ -107,7 +108,8 @@ TEST(OverviewCell, MarkTextAndToolTipSayHowTheChannelGotItsPicon) {
     EXPECT_EQ(CellToolTip(t.ChanelList[1]), "  Первый канал \nПикон: без пикона");
     // A shared picon names its sharers; a damaged one says why it cannot be shown.
     EXPECT_EQ(CellToolTip(t.ChanelList[2], "CRC error"),
-              "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\nДубль канала Первый\n"
+              "ПЕРВЫЙ HD\nПикон: проход 3, E2 с частотой, общий\n"
+              "Для канала \"ПЕРВЫЙ HD\" каналы ДУБЛИ: Первый|\n"
               "/p/erste.png\nПикон не читается: CRC error");
     EXPECT_EQ(CellToolTip(t.ChanelList[5]), "Россия 1\nПикон: по имени, UTF-8\n/snp/россия 1.png");
 }
@@ -134,8 +136,9 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithSuggestion, ""), std::vector<int32_t>{0});
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithoutPicon, ""), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(CellToolTip(t.ChanelList[0]),
-              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png");
-    EXPECT_EQ(kAcceptSuggestionAction, "Принять предложение");
+              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png\n"
+              "Ещё предложение: /w/SNP_Picon/zhara.png");
+    EXPECT_EQ(AcceptSuggestionAction(offered[0]), "Принять предложение «zharatv.png»");
     EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
     // The key explains the offer's mark as well as those of the picons given.
     const std::vector<PiconHowGroup> marked = MarkedHows();
@@ -187,6 +190,30 @@ std::vector<uint8_t> DecodeBase64(const std::string& text) {
         }
     }
     return out;
+}
+
+// Namesakes on two satellites are told apart by the tooltip's satellite and position, west
+// positions as the receiver counts them on to 3600 or writes them negative.
+TEST(OverviewCell, PlaceNamesSatelliteAndPosition) {
+    ParseTables t;
+    const struct {
+        int32_t longitude;
+        const char* place;
+    } cases[] = {{192, "Astra 19.2°E"},
+                 {0, "Astra 0.0°E"},
+                 {3550, "Astra 5.0°W"},
+                 {-50, "Astra 5.0°W"},
+                 {1800, "Astra 180.0°E"}};
+    for (const auto& c : cases) {
+        t.TpList = {test::Transponder(1, c.longitude)};
+        t.TpList[0].SatName = "Astra";
+        t.ChanelList = {test::ChannelOn(t.TpList[0], 1, {}, "ЖАРА")};
+        EXPECT_EQ(ChannelPlace(t, 0), c.place) << c.longitude;
+    }
+    t.ChanelList[0].TpKey = 99;  // its transponder is not in TpList
+    EXPECT_EQ(ChannelPlace(t, 0), "");
+    EXPECT_EQ(CellToolTip(t.ChanelList[0], {}, "Astra 19.2°E"),
+              "ЖАРА\nAstra 19.2°E\nПикон: без пикона");
 }
 
 // A working folder with a PNG, a JPEG with a blank in its name, a truncated JPEG and a file

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/browser.h"
 #include "commands/export_command.h"
 #include "commands/parse_command.h"
 #include "commands/reports.h"
@@ -63,6 +64,28 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
+// Every channel's reported picon is what to_Korvex/ holds for its receiver file: the file is
+// the channel's picon byte for byte, or absent when the channel has none.
+void ExpectTheReceiverGetsWhatIsReported(const ParseTables& tables, const fs::path& output) {
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        const TChanel& channel = tables.ChanelList[i];
+        SCOPED_TRACE(channel.Name);
+        const TReceiverFile* file = ReceiverFileOf(tables, i);
+        if (!file) {
+            EXPECT_EQ(channel.Name, "Lost");
+            EXPECT_FALSE(channel.HasPicon);
+            continue;
+        }
+        const fs::path written = output / file->SparkName;
+        if (channel.HasPicon) {
+            ASSERT_TRUE(fs::is_regular_file(written));
+            EXPECT_EQ(test::ReadFile(written), test::ReadFile(PathFromText(channel.PiconFile)));
+        } else {
+            EXPECT_FALSE(fs::exists(written));
+        }
+    }
+}
+
 class ReceiverFileDecision : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
@@ -96,25 +119,12 @@ TEST_P(ReceiverFileDecision, EveryChannelReportsWhatTheReceiverGets) {
     const std::vector<std::string> report = ShowReport(tables_, 5);
     const fs::path output = dir_ / "to_Korvex";
 
+    ExpectTheReceiverGetsWhatIsReported(tables_, output);
     for (size_t i = 0; i < tables_.ChanelList.size(); ++i) {
-        const TChanel& channel = tables_.ChanelList[i];
-        SCOPED_TRACE(channel.Name);
         const TReceiverFile* file = ReceiverFileOf(tables_, i);
-        if (!file) {
-            EXPECT_EQ(channel.Name, "Lost");
-            EXPECT_FALSE(channel.HasPicon);
-            continue;
-        }
-        const fs::path written = output / file->SparkName;
-        if (channel.HasPicon) {
-            ASSERT_TRUE(fs::is_regular_file(written));
-            EXPECT_EQ(test::ReadFile(written), test::ReadFile(PathFromText(channel.PiconFile)));
-        } else {
-            EXPECT_FALSE(fs::exists(written));
-        }
         const std::string& line = report[i + 1];
         EXPECT_EQ(line.find("разные решения") != std::string::npos,
-                  c.conflictLine != 0 && file->SparkName == kSharedFile)
+                  c.conflictLine != 0 && file && file->SparkName == kSharedFile)
             << line;
     }
 
@@ -153,6 +163,66 @@ TEST_P(ReceiverFileDecision, EveryChannelReportsWhatTheReceiverGets) {
             summary.find(std::string(kSharedFile) + ": строка " + std::to_string(c.conflictLine)),
             std::string::npos)
             << summary;
+    }
+}
+
+// The window's pick, removal and return to the rules decide the file as a parse of the file
+// they write would: one line per channel, all alike, and the disagreement is over.
+TEST_P(ReceiverFileDecision, AWindowDecisionIsWhatTheNextParseApplies) {
+    struct Action {
+        const char* what;
+        std::string (*decide)(ParseTables&, const std::string&);
+        PiconRule rule;
+    };
+    const Action actions[] = {
+        {"pick", [](ParseTables& t, const std::string& p) { return PickPiconByHand(t, p); },
+         PiconRule::Hand},
+        {"removal", [](ParseTables& t, const std::string&) { return RemovePiconByHand(t); },
+         PiconRule::Removed},
+        {"return", [](ParseTables& t, const std::string&) { return ReturnAutomaticPicon(t); },
+         PiconRule::Pass5},
+    };
+    const std::string picon = PathText(dir_ / "own" / "a.jpg");
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.what);
+        test::WriteFile(dir_ / "picon-choices.txt", [] {
+            std::string text;
+            for (const std::string& line : GetParam().lines) text += line + "\n";
+            return text;
+        }());
+        ParseTables window;
+        window.BaseDir = tables_.BaseDir;
+        RunParseCommand(
+            window, kPriorityDefault, [](const std::string&) {}, true);
+        window.CurChanel = 1;  // Beta
+        ASSERT_EQ(action.decide(window, picon), "");
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(window.ChanelList[i].PiconFile, window.ChanelList[1].PiconFile);
+            EXPECT_FALSE(window.ChanelList[i].How.ByReceiverFile);
+        }
+        const PiconRule rule = window.ChanelList[1].How.Rule;
+        if (action.rule == PiconRule::Pass5) {
+            EXPECT_TRUE(rule == PiconRule::Pass5 || rule == PiconRule::Pass6);
+        } else {
+            EXPECT_EQ(rule, action.rule);
+        }
+        EXPECT_FALSE(ReceiverFileOf(window, 1)->Conflict);
+
+        ParseTables next;
+        next.BaseDir = tables_.BaseDir;
+        RunParseCommand(
+            next, kPriorityDefault, [](const std::string&) {}, true);
+        EXPECT_EQ(next.PiconFoundCount, window.PiconFoundCount);
+        for (size_t i = 0; i < next.ChanelList.size(); ++i) {
+            SCOPED_TRACE(next.ChanelList[i].Name);
+            EXPECT_EQ(next.ChanelList[i].PiconFile, window.ChanelList[i].PiconFile);
+            EXPECT_EQ(next.ChanelList[i].How.Rule, window.ChanelList[i].How.Rule);
+        }
+        EXPECT_FALSE(ReceiverFileOf(next, 1)->Conflict);
+        ExportOptions options;
+        options.look.resize = false;
+        RunSparkExport(window, options, {}, state_.path().string());
+        ExpectTheReceiverGetsWhatIsReported(window, dir_ / "to_Korvex");
     }
 }
 

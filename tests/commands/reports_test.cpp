@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tables.h"
+
 namespace picon {
 namespace {
 
@@ -24,7 +26,7 @@ Ttp Tp(int32_t tpKey, uint8_t satKey, int32_t tsid, int32_t onid, int32_t freque
 }
 
 TChanel Channel(std::string provider, std::string name, uint8_t satKey, int32_t tpKey, int32_t sid,
-                std::string piconFile = "", bool duplicate = false, std::string note = "") {
+                std::string piconFile = "", bool duplicate = false, TDuplicateNote note = {}) {
     TChanel c;
     c.SatKey = satKey;
     c.TpKey = tpKey;
@@ -65,23 +67,25 @@ ParseTables SmallParse() {
     t.ChanelList = {
         Channel("ProvA", "Первый", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png"),
         Channel("ProvA", "Первый HD", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png",
-                true, kFull),
+                true, test::NoteAfter("Первый HD", {"Первый"})),
         Channel("ProvB", "Другой", 1, 10, 100, "/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true,
-                kOthers),
+                test::NoteAfter("Другой", {"Первый", "Первый HD"})),
         Channel("ProvC", "Без пикона", 1, 11, 300),
         // tp_key 10 exists, but on satellite 1: the channel of satellite 2 has no transponder.
         Channel("", "Потерянный", 2, 10, -5),
         Channel("ProvD", "Нулевой", 2, -3, 0),
         Channel("ProvE", "Спорт", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg"),
-        // Only the exact text with its comma marks a full duplicate.
+        // The reports sort by the note's text: only the exact mark with its comma, anywhere in
+        // it (here in a sharer's name), makes a full duplicate.
         Channel("ProvE", "Спорт 2", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-                "Полный дубль самого себя"),
+                test::NoteAfter("Спорт 2", {"Полный дубль самого себя"})),
         Channel("ProvE", "Спорт 3", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-                "полный дубль самого себя, количество повторений канала 3"),
+                test::NoteAfter("Спорт 3", {"полный дубль самого себя, количество"})),
         Channel("ProvE", "Спорт 4", 1, 11, 200, "/w/Spark_Picon/0_0_0_C0_2DF6_0_C8.jpg", true,
-                "note: Полный дубль самого себя, in the middle"),
+                test::NoteAfter("Спорт 4", {"Полный дубль самого себя, in the middle"})),
         // A note without the duplicate flag is listed by neither report.
-        Channel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false, kFull),
+        Channel("ProvF", "Ручной", 1, 11, 201, "/w/pick.png", false,
+                test::NoteAfter("Ручной", {"Ручной"})),
     };
     t.E2PiconList = {E2("/w/E2_Picon/1_0_1_64_3EF_1_C02F29_0_0_0.png", true),
                      E2("/w/E2_Picon/1_0_1_1F4_3EF_1_C02F29_0_0_0.png", false),
@@ -112,10 +116,13 @@ TEST(ShowReport, EachReportOnASmallParse) {
           "  Потерянный - - 10 -5 - ", " ProvD Нулевой -1 0 -3 0 0 "}},
         {3,
          {"Каналы полные дубли самих себя", "ProvA Первый HD " + kFull,
-          "ProvE Спорт 4 note: Полный дубль самого себя, in the middle"}},
+          "ProvE Спорт 4 Для канала \"Спорт 4\" каналы ДУБЛИ: Полный дубль самого себя, in the "
+          "middle|"}},
         {4,
-         {"Каналы дубли", "ProvB Другой " + kOthers, "ProvE Спорт 2 Полный дубль самого себя",
-          "ProvE Спорт 3 полный дубль самого себя, количество повторений канала 3"}},
+         {"Каналы дубли", "ProvB Другой " + kOthers,
+          "ProvE Спорт 2 Для канала \"Спорт 2\" каналы ДУБЛИ: Полный дубль самого себя|",
+          "ProvE Спорт 3 Для канала \"Спорт 3\" каналы ДУБЛИ: полный дубль самого себя, "
+          "количество|"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowReport(t, c.report), c.lines) << "report " << int(c.report);
@@ -219,6 +226,12 @@ TEST(HowText, EveryRuleHasItsShortText) {
          "по имени без сдвига времени, латиница"},
         {{PiconRule::Name, false, NameStyle::Utf8, true, true},
          "по имени без сдвига времени и качества, UTF-8"},
+        {{PiconRule::Name, false, NameStyle::Ascii, false, false, true},
+         "по имени без номера, латиница"},
+        {{PiconRule::Name, false, NameStyle::Ascii, true, false, true},
+         "по имени без номера и качества, латиница"},
+        {{PiconRule::Name, true, NameStyle::Utf8, true, true, true},
+         "по имени без номера, сдвига времени и качества, UTF-8, общий"},
         {{PiconRule::Hand}, "вручную"},
         {{PiconRule::Removed}, "убран вручную"},
     };

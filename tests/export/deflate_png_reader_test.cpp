@@ -300,8 +300,10 @@ const Kind kKinds[] = {{kPngGrey, {1, 2, 4, 8, 16}},
                        {kPngRgba, {8, 16}}};
 
 TEST(DeflatePngReader, GivesLibpngsPictureForEveryKindOfPicture) {
-    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1},  {3, 2},   {9, 9},
-                                                   {13, 7}, {33, 17}, {5, 40}};
+    // 70 x 24: three runs of eight rows wide enough for the eight-row kernel's blocks of four
+    // steps and the steps left over.
+    const std::pair<uint32_t, uint32_t> sizes[] = {{1, 1},   {3, 2},  {9, 9},  {13, 7},
+                                                   {33, 17}, {5, 40}, {70, 24}};
     uint32_t seed = 1;
     for (const Kind& kind : kKinds) {
         for (const int depth : kind.depths) {

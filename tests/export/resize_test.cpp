@@ -96,6 +96,24 @@ std::vector<uint8_t> RandomRgba(size_t pixels, uint32_t seed) {
     return bytes;
 }
 
+// A pack of picons of many sizes goes through the per-thread taps more often than it holds
+// them: every lookup, evicting or not, must give the taps of its own sizes for both axes.
+TEST(ResizeKernels, CachedTapsAreTheSizesOwn) {
+    for (int round = 0; round < 3; ++round) {
+        for (int32_t source = 90; source < 110; ++source) {
+            const int32_t height = source % 4 == 0 ? 60 : source / 2;  // some sizes come back
+            const ResizeTaps& cached = CachedResizeTaps(source, height, 37 + round, 19);
+            for (const auto& [axis, fresh] :
+                 {std::pair{&cached.across, AreaTaps(source, 37 + round)},
+                  std::pair{&cached.down, AreaTaps(height, 19)}}) {
+                ASSERT_EQ(axis->first, fresh.first) << source;
+                ASSERT_EQ(axis->weights, fresh.weights) << source;
+                ASSERT_EQ(axis->pairedWeights, fresh.pairedWeights) << source;
+            }
+        }
+    }
+}
+
 // The SIMD forms run only on processors that have them, so on most machines only one of
 // them is ever used: each is held here to the plain form, pixel for pixel and bit for bit.
 TEST(ResizeKernels, EverySimdFormGivesThePlainFormsBytes) {
@@ -110,22 +128,42 @@ TEST(ResizeKernels, EverySimdFormGivesThePlainFormsBytes) {
         SCOPED_TRACE(std::to_string(shape.source) + " -> " + std::to_string(shape.target));
         const AxisTaps taps = AreaTaps(shape.source, shape.target);
         const int32_t width = shape.source;
-        const size_t stride = static_cast<size_t>(width) * 4;
-        const std::vector<uint8_t> rows = RandomRgba(static_cast<size_t>(width) * taps.taps, 7);
+        const size_t rowFloats = static_cast<size_t>(width) * 4;
+        const std::vector<uint8_t> pixels = RandomRgba(static_cast<size_t>(width) * taps.taps, 7);
+
+        // Each source row weighted by its alpha, every form against the plain one.
+        std::vector<float> weighted(rowFloats * taps.taps);
+        for (int32_t k = 0; k < taps.taps; ++k) {
+            const uint8_t* in = pixels.data() + k * rowFloats;
+            float* plainRow = weighted.data() + k * rowFloats;
+            PremultiplyRowPlain(in, 0, width, plainRow);
+            for (auto form : {&PremultiplyRowSse2, &PremultiplyRowAvx2}) {
+                std::vector<float> simd(rowFloats, -1.0f);
+                const int32_t done = form(in, width, simd.data());
+                PremultiplyRowPlain(in, done, width, simd.data());
+                ASSERT_EQ(0, std::memcmp(simd.data(), plainRow, rowFloats * sizeof(float)));
+            }
+            std::vector<float> chosen(rowFloats, -1.0f);
+            PremultiplyRow(in, width, chosen.data());
+            ASSERT_EQ(0, std::memcmp(chosen.data(), plainRow, rowFloats * sizeof(float)));
+        }
+
+        // The rows summed down with a target row's weights.
+        std::vector<const float*> rows;
+        for (int32_t k = 0; k < taps.taps; ++k) rows.push_back(weighted.data() + k * rowFloats);
         const float* weights =
             taps.weights.data() + static_cast<size_t>(shape.target / 2) * taps.taps;
-
-        std::vector<float> plain(stride, -1.0f);
-        SumRowsPlain(rows.data(), stride, weights, taps.taps, 0, width, plain.data());
+        std::vector<float> plain(rowFloats, -1.0f);
+        SumRowsPlain(rows.data(), weights, taps.taps, 0, rowFloats, plain.data());
         for (auto form : {&SumRowsSse2, &SumRowsAvx2}) {
-            std::vector<float> simd(stride, -1.0f);
-            const int32_t done = form(rows.data(), stride, weights, taps.taps, width, simd.data());
-            SumRowsPlain(rows.data(), stride, weights, taps.taps, done, width, simd.data());
-            ASSERT_EQ(0, std::memcmp(simd.data(), plain.data(), stride * sizeof(float)));
+            std::vector<float> simd(rowFloats, -1.0f);
+            const size_t done = form(rows.data(), weights, taps.taps, rowFloats, simd.data());
+            SumRowsPlain(rows.data(), weights, taps.taps, done, rowFloats, simd.data());
+            ASSERT_EQ(0, std::memcmp(simd.data(), plain.data(), rowFloats * sizeof(float)));
         }
-        std::vector<float> chosen(stride, -1.0f);
-        SumRows(rows.data(), stride, weights, taps.taps, width, chosen.data());
-        ASSERT_EQ(0, std::memcmp(chosen.data(), plain.data(), stride * sizeof(float)));
+        std::vector<float> chosen(rowFloats, -1.0f);
+        SumRows(rows.data(), weights, taps.taps, rowFloats, chosen.data());
+        ASSERT_EQ(0, std::memcmp(chosen.data(), plain.data(), rowFloats * sizeof(float)));
 
         // Sums as a row of the picture gives them, transparent pixels included.
         const size_t outBytes = static_cast<size_t>(shape.target) * 4;

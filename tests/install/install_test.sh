@@ -24,7 +24,8 @@ expected=(
 )
 sizes=(16 22 24 32 48 64 128 256)
 if [[ $gui == ON ]]; then
-  expected+=(share/applications/picon-converter.desktop
+  expected+=(libexec/picon-converter/picon-converter-window
+             share/applications/picon-converter.desktop
              share/icons/hicolor/scalable/apps/picon-converter.svg
              "share/metainfo/$appstream_id.metainfo.xml")
   for s in "${sizes[@]}"; do expected+=("share/icons/hicolor/${s}x${s}/apps/picon-converter.png"); done
@@ -50,6 +51,10 @@ if [[ $gui == ON ]]; then
   out=$(desktop-file-validate "$desktop" 2>&1) && [[ -z $out ]] || fail "desktop-file-validate: $out"
   exec_word=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   [[ -x $prefix/bin/$exec_word ]] || fail "the menu entry starts '$exec_word', which is not installed"
+  # The installed program finds the window's: Qt, started there, names the platform it lacks.
+  out=$(QT_QPA_PLATFORM= "$program" -platform picon-none 2>&1)
+  grep -q 'platform plugin "picon-none"' <<<"$out" ||
+    fail "bin/picon-converter did not start the window's program: $out"
   metainfo=$prefix/share/metainfo/$appstream_id.metainfo.xml
   out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"

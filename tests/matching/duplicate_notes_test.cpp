@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,72 @@ TEST(SparkDuplicateNote, ComparesVerticalAsOneOrZero) {
     EXPECT_EQ(SparkDuplicateNote(t, kPos, kFreq, 100, 0, "H"), ListNote("H", "L|"));
     EXPECT_EQ(SparkDuplicateNote(t, kPos, kFreq, 100, 2, "V"), kFull + "0");
     EXPECT_EQ(SparkDuplicateNote(t, kPos, 11000, 100, 1, "V"), kFull + "0");
+}
+
+// "Канал 0", "Канал 1"...: none occurs in another with a blank after its number.
+std::vector<std::string> Numbered(int count, const std::string& tail = " ТВ") {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("Канал " + std::to_string(i) + tail);
+    return names;
+}
+
+std::string Listed(const std::vector<std::string>& names, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) list += names[i] + "|";
+    return list;
+}
+
+// A note names at most fifty channels in table order and counts the others after them; only
+// the unrelated names count against the fifty, and a note of exactly fifty is the full text.
+TEST(DuplicateNoteBuilder, NamesAtMostFiftyAndCountsTheRest) {
+    struct Case {
+        int unrelated;
+        int related;  // "X HD" entries among them, which only add to the count
+        std::string tail;
+    };
+    for (const Case& c :
+         std::vector<Case>{{3, 0, ""}, {50, 4, ""}, {51, 0, "и ещё 1"}, {120, 7, "и ещё 70"}}) {
+        SCOPED_TRACE(c.unrelated);
+        const std::vector<std::string> names = Numbered(c.unrelated);
+        DuplicateNoteBuilder builder("X");
+        for (int i = 0; i < c.unrelated; ++i) {
+            if (i < c.related) builder.Add("X HD");
+            builder.Add(names[static_cast<size_t>(i)]);
+        }
+        EXPECT_EQ(builder.Text(),
+                  ListNote("X", Listed(names, std::min<size_t>(names.size(), 50)) + c.tail));
+    }
+    DuplicateNoteBuilder full("X");
+    for (int i = 0; i < 80; ++i) full.Add("X");
+    EXPECT_EQ(full.Text(), kFull + "80");
+}
+
+// The notes the passes leave are worded from the channels' sharing group: a channel served
+// by a re-use pass counts the holders and the takers up to itself; one that took a picon by
+// name lists the takers before it.
+TEST(DuplicateNoteText, WordsTheNoteOfItsPlaceInTheGroup) {
+    auto keys = std::make_shared<TSharingGroup>();
+    keys->Add(keys->Holders, 0, "Y");
+    keys->Add(keys->Holders, 5, "Z");
+    keys->Add(keys->Takers, 2, "X");
+    keys->Add(keys->Takers, 3, "X HD");
+    keys->Add(keys->Takers, 7, "W");
+    EXPECT_EQ(DuplicateNoteText({keys, 0}), ListNote("X", "Y|Z|"));
+    EXPECT_EQ(DuplicateNoteText({keys, 1}), ListNote("X HD", "Y|Z|"));
+    EXPECT_EQ(DuplicateNoteText({keys, 2}), ListNote("W", "Y|X|X HD|Z|"));
+    EXPECT_EQ(DuplicateNoteText({}), "");
+
+    const std::vector<std::string> names = Numbered(53, "");
+    auto byName = std::make_shared<TSharingGroup>();
+    byName->kind = TSharingGroup::Kind::Name;
+    for (size_t i = 0; i < names.size(); ++i) {
+        byName->Add(byName->Takers, static_cast<int32_t>(i), names[i]);
+    }
+    const std::string head = "Для канала \"";
+    EXPECT_EQ(DuplicateNoteText({byName, 1}),
+              head + names[1] + "\" каналы ДУБЛИ по имени: " + names[0] + "|");
+    EXPECT_EQ(DuplicateNoteText({byName, 52}),
+              head + names[52] + "\" каналы ДУБЛИ по имени: " + Listed(names, 50) + "и ещё 2");
 }
 
 }  // namespace

@@ -86,17 +86,21 @@ private:
     int scale_;
 };
 
-std::string Dump(const ParseTables& t) {
+// notes: the reference's, in place of the channels' own.
+std::string Dump(const ParseTables& t, const std::vector<std::string>* notes = nullptr) {
     std::ostringstream out;
     for (const Ttp& tp : t.TpList) {
         out << "tp sat=" << int{tp.SatKey} << " key=" << tp.TpKey << " lon=" << tp.Longitude
             << " freq=" << tp.Frequency << " tsid=" << tp.Tsid << " onid=" << tp.Onid
             << " pol=" << int{tp.Polarization} << "\n";
     }
-    for (const TChanel& c : t.ChanelList) {
+    for (size_t i = 0; i < t.ChanelList.size(); ++i) {
+        const TChanel& c = t.ChanelList[i];
+        const std::string note =
+            notes && i < notes->size() ? (*notes)[i] : DuplicateNoteText(c.DuplicateNote);
         out << "ch sat=" << int{c.SatKey} << " tp=" << c.TpKey << " sid=" << c.Sid << " name='"
             << c.Name << "' has=" << c.HasPicon << " file=" << c.PiconFile
-            << " dup=" << c.IsDuplicate << " note='" << c.DuplicateNote << "'\n";
+            << " dup=" << c.IsDuplicate << " note='" << note << "'\n";
     }
     for (const Te2Picon& p : t.E2PiconList) {
         out << "e2 " << p.FileName << " pos=" << p.Position << " freq=" << p.Frequency
@@ -111,12 +115,14 @@ std::string Dump(const ParseTables& t) {
 }
 
 // Empty when both tables hold the same results of the passes.
-std::string Difference(const ParseTables& want, const ParseTables& got) {
+std::string Difference(const ParseTables& want, const std::vector<std::string>& wantNotes,
+                       const ParseTables& got) {
     for (size_t i = 0; i < want.ChanelList.size(); ++i) {
         const TChanel& w = want.ChanelList[i];
         const TChanel& g = got.ChanelList[i];
+        const std::string wantNote = i < wantNotes.size() ? wantNotes[i] : std::string();
         if (w.HasPicon != g.HasPicon || w.PiconFile != g.PiconFile ||
-            w.IsDuplicate != g.IsDuplicate || w.DuplicateNote != g.DuplicateNote) {
+            w.IsDuplicate != g.IsDuplicate || wantNote != DuplicateNoteText(g.DuplicateNote)) {
             return "channel " + std::to_string(i);
         }
     }
@@ -138,19 +144,20 @@ struct Tally {
     int served = 0;
     int outvoted = 0;  // used picons that a later same-key picon replaced
 
-    void Add(const ParseTables& t) {
+    void Add(const ParseTables& t, const std::vector<std::string>& notes) {
         std::set<std::string> kept;
         for (const TChanel& c : t.ChanelList) kept.insert(c.PiconFile);
         for (const Te2Picon& p : t.E2PiconList) outvoted += p.Used && !kept.contains(p.FileName);
         for (const TSparkPicon& p : t.SparkPiconList) {
             outvoted += p.Used && !kept.contains(p.FileName);
         }
-        for (const TChanel& c : t.ChanelList) {
+        for (size_t i = 0; i < t.ChanelList.size(); ++i) {
+            const TChanel& c = t.ChanelList[i];
+            const std::string_view note = i < notes.size() ? notes[i] : std::string_view();
             served += c.HasPicon;
             shared += c.IsDuplicate;
-            if (c.DuplicateNote.starts_with("Для")) ++listNotes;
-            if (c.DuplicateNote.starts_with("Полный") && !c.DuplicateNote.ends_with(" 1") &&
-                !c.DuplicateNote.ends_with(" 0")) {
+            if (note.starts_with("Для")) ++listNotes;
+            if (note.starts_with("Полный") && !note.ends_with(" 1") && !note.ends_with(" 0")) {
                 ++fullNotes;
             }
         }
@@ -166,22 +173,23 @@ void ExpectSameAfterEveryPass(uint32_t seed, const std::vector<uint8_t>& fixedOr
     for (int n = 0; n < tables; ++n) {
         ParseTables want = random.Next();
         ParseTables got = want;
+        std::vector<std::string> wantNotes;
         const std::string before = Dump(want);
         std::vector<uint8_t> passes = fixedOrder;
         if (passes.empty()) {  // any pass numbers, repeats and unknown ones included
             for (int k = 0; k < 8; ++k) passes.push_back(static_cast<uint8_t>(random.Pick(8)));
         }
         for (size_t k = 0; k < passes.size(); ++k) {
-            reference::MatchPass(want, passes[k]);
+            reference::MatchPass(want, passes[k], wantNotes);
             MatchPass(got, passes[k]);
-            const std::string diff = Difference(want, got);
+            const std::string diff = Difference(want, wantNotes, got);
             ASSERT_EQ(diff, "") << "table " << n << " after pass " << int{passes[k]} << " (step "
                                 << k << ")\nbefore:\n"
                                 << before << "nested scan:\n"
-                                << Dump(want) << "indexed:\n"
+                                << Dump(want, &wantNotes) << "indexed:\n"
                                 << Dump(got);
         }
-        tally.Add(want);
+        tally.Add(want, wantNotes);
     }
     if (scale != 1) return;
     // The random tables must keep exercising the rules that the comparison is about.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "matching/duplicate_notes.h"
 #include "matching_fixtures.h"
 
 namespace picon {
@@ -265,7 +266,7 @@ TEST_P(MatchPassCase, GivesExpectedPicons) {
         EXPECT_EQ(got.HasPicon, !c.want[i].piconFile.empty());
         EXPECT_EQ(got.PiconFile, c.want[i].piconFile);
         EXPECT_EQ(got.IsDuplicate, c.want[i].isDuplicate);
-        EXPECT_EQ(got.DuplicateNote, c.want[i].note);
+        EXPECT_EQ(DuplicateNoteText(got.DuplicateNote), c.want[i].note);
     }
     std::vector<bool> e2Used, sparkUsed;
     for (const Te2Picon& pic : t.E2PiconList) e2Used.push_back(pic.Used);

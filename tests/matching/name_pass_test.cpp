@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "matching/duplicate_notes.h"
 #include "matching/matching.h"
 #include "matching_fixtures.h"
 #include "picons/picon_scan.h"
@@ -178,7 +179,7 @@ TEST_P(NamePassCase, GivesThePiconsOfTheName) {
             EXPECT_EQ(got.How.Style, want.how.Style);
         }
         EXPECT_EQ(got.IsDuplicate, want.how.Shared);
-        EXPECT_EQ(got.DuplicateNote, want.note);
+        EXPECT_EQ(DuplicateNoteText(got.DuplicateNote), want.note);
     }
     // Every picon a channel took is used, no other.
     for (const TNamePicon& p : t.NamePiconList) {
@@ -312,6 +313,63 @@ TEST(NamePass, ManyReadingsOfOneLetterEndInNoPicon) {
     EXPECT_FALSE(t.ChanelList[0].HasPicon);
     EXPECT_TRUE(t.ChanelList[0].Suggestions.empty());
     EXPECT_EQ(t.ChanelList[1].PiconFile, kSnp + "arte.png");
+}
+
+// The kinds of names real receiver lists hold where the whole name names no file, each with
+// the rule that serves it and the cases where that rule must stay quiet: a leading multiplex
+// number, a Ukrainian name's и, a name copied with Cyrillic letters standing for their Latin
+// twins. A closer reading always wins.
+TEST(NamePass, KindsOfRealListNames) {
+    struct Case {
+        std::string channel;
+        std::vector<std::string> files;
+        std::string picon;  // empty: none
+        PiconHow how;
+    };
+    PiconHow numberless = kAscii;
+    numberless.WithoutNumber = true;
+    PiconHow numberlessUtf8 = kUtf8;
+    numberlessUtf8.WithoutNumber = true;
+    PiconHow numberlessShorter = kAsciiShorter;
+    numberlessShorter.WithoutNumber = true;
+    const std::vector<Case> cases = {
+        // Lists that number the channels of a package 01-20.
+        {"07 РОССИЯ-24", {"rossiya24.png"}, "rossiya24.png", numberless},
+        {"04 НТВ", {"other.png", "нтв.png"}, "нтв.png", numberlessUtf8},
+        {"16 Пятница", {"pyatnica.png"}, "pyatnica.png", numberless},
+        {"02 Карусель HD", {"karusel.png"}, "karusel.png", numberlessShorter},
+        // The whole name first; a number that is the name stays.
+        {"8 Канал", {"8kanal.png", "kanal.png"}, "8kanal.png", kAscii},
+        {"5 канал", {"kanal.png"}, "", kNone},
+        {"12 ТВ", {"tv.png"}, "", kNone},
+        {"360 Подмосковье", {"podmoskove.png"}, "", kNone},
+        {"2x2", {"x2.png"}, "", kNone},
+        // Ukrainian и as y, only in a name with Ukrainian letters.
+        {"Ми-Україна", {"myukraina.png"}, "myukraina.png", kAscii},
+        {"Ми-Україна", {"miukraina.png", "myukraina.png"}, "miukraina.png", kAscii},
+        {"Мир", {"myr.png"}, "", kNone},
+        // Cyrillic capitals standing for Latin ones beside a Latin word.
+        {"ТНТ Music", {"thtmusic.png"}, "thtmusic.png", kAscii},
+        {"ТНТ Music", {"thtmusic.png", "tntmusic.png"}, "tntmusic.png", kAscii},
+        {"ТНТ", {"tht.png"}, "", kNone},
+        {"тнт music", {"thtmusic.png"}, "", kNone},
+        // кс as x names other channels too: only a suggestion.
+        {"КИНОМИКС", {"kinomix.png"}, "", kNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel + " " + c.files.front());
+        ParseTables t;
+        t.TpList = AstraTps();
+        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
+        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
+        NamePass(t);
+        const TChanel& got = t.ChanelList[0];
+        EXPECT_EQ(got.PiconFile, c.picon.empty() ? "" : kSnp + c.picon);
+        EXPECT_EQ(got.How.Rule, c.how.Rule);
+        EXPECT_EQ(got.How.Style, c.how.Style);
+        EXPECT_EQ(got.How.WithoutNumber, c.how.WithoutNumber);
+        EXPECT_EQ(got.How.WithoutQuality, c.how.WithoutQuality);
+    }
 }
 
 }  // namespace

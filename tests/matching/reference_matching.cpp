@@ -93,12 +93,14 @@ std::string SparkNote(const ParseTables& t, int32_t position, int32_t frequency,
     return Note(t, NoteKind::Spark, position, frequency, sid, 0, 0, polarization, name);
 }
 
-void MatchPass(ParseTables& t, uint8_t pass) {
+void MatchPass(ParseTables& t, uint8_t pass, std::vector<std::string>& notes) {
     if (pass < 1 || pass > 6) return;
     const bool spark = pass >= 5;
     if (t.ChanelList.empty() || t.TpList.empty()) return;
     if (spark ? t.SparkPiconList.empty() : t.E2PiconList.empty()) return;
-    for (TChanel& c : t.ChanelList) {
+    notes.resize(t.ChanelList.size());
+    for (size_t ci = 0; ci < t.ChanelList.size(); ++ci) {
+        TChanel& c = t.ChanelList[ci];
         if (c.HasPicon) continue;
         if (spark) {
             for (TSparkPicon& p : t.SparkPiconList) {
@@ -112,7 +114,7 @@ void MatchPass(ParseTables& t, uint8_t pass) {
                 c.PiconFile = p.FileName;
                 if (pass == 6) {
                     c.IsDuplicate = true;
-                    c.DuplicateNote =
+                    notes[ci] =
                         SparkNote(t, p.Position, p.Frequency, p.Sid, p.Polarization, c.Name);
                 }
             }
@@ -128,8 +130,8 @@ void MatchPass(ParseTables& t, uint8_t pass) {
                 if (pass >= 3) c.IsDuplicate = true;
                 c.PiconFile = p.FileName;
                 if (pass >= 3) {
-                    c.DuplicateNote = E2Note(t, pass == 4, p.Position, p.Frequency, p.Sid, p.Tsid,
-                                             p.Onid, c.Name);
+                    notes[ci] = E2Note(t, pass == 4, p.Position, p.Frequency, p.Sid, p.Tsid, p.Onid,
+                                       c.Name);
                 }
             }
         }

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tables/parse_tables.h"
 
 namespace picon::reference {
 
-void MatchPass(ParseTables& tables, uint8_t pass);
+// Writes the notes of the channels it serves into notes, one per channel of ChanelList, as the
+// unbounded text a channel with few namesakes gets.
+void MatchPass(ParseTables& tables, uint8_t pass, std::vector<std::string>& notes);
 
 std::string E2Note(const ParseTables& tables, bool positionOnly, int32_t position,
                    int32_t frequency, int32_t sid, int32_t tsid, int32_t onid,

@@ -4,8 +4,11 @@
 // harnesses and benchmarks alike.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tables/parse_tables.h"
 
@@ -36,6 +39,17 @@ inline TChanel ChannelOn(const Ttp& tp, int32_t sid, std::string piconFile = {},
     channel.PiconFile = std::move(piconFile);
     if (channel.HasPicon) channel.How = {PiconRule::Pass1};
     return channel;
+}
+
+// The duplicate note a re-use pass gives the channel `name` when the channels `holders` already
+// hold the picon's keys, listed before it in the channel list.
+inline TDuplicateNote NoteAfter(std::string_view name,
+                                const std::vector<std::string_view>& holders) {
+    auto group = std::make_shared<TSharingGroup>();
+    int32_t channel = 0;
+    for (std::string_view holder : holders) group->Add(group->Holders, channel++, holder);
+    group->Add(group->Takers, channel, name);
+    return {group, 0};
 }
 
 }  // namespace picon::test
