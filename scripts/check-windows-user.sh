@@ -233,7 +233,8 @@ stop_wine
 wine "$PICON_SETUP" /S >/dev/null 2>&1 || fail "the second silent install ended with status $?"
 wineserver -w
 wine "$installed/uninstall.exe" >/dev/null 2>&1 &
-if id=$(wait_window "Удаление программы «$title»"); then
+# NSIS puts a space after the uninstaller's caption.
+if id=$(wait_window "Удаление программы «$title» "); then
   sleep 3
   import -window "$id" "$shots/screenshot-windows-uninstall-1.png"
   click "$id" 420 338  # «Далее >»
