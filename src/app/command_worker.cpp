@@ -23,6 +23,12 @@ void CommandWorker::Export(const ExportOptions& chosen) {
     try {
         ExportOptions options = chosen;
         options.threads = 0;
+        // Another export into the same folder: the progress dialog says so, «Отмена» stops it.
+        options.waiting = [this, told = false](const std::string& folder) mutable {
+            if (!told) emit ExportWaiting(QString::fromStdString(ExportWaitText(folder)));
+            told = true;
+            return !cancelled_.load();
+        };
         const ExportCommandResult result =
             RunExportCommand(tables_, options, [this](int done, int total) {
                 emit ExportProgress(done, total);

@@ -27,6 +27,8 @@ signals:
     // error is empty when the command ran to its end.
     void ParseDone(const QString& error);
     void ExportProgress(int done, int total);
+    // The export waits for another one in its output folder.
+    void ExportWaiting(const QString& text);
     // succeeded: every file written, nothing skipped or cancelled.
     void ExportDone(const QString& summary, bool succeeded, const QString& error);
 

@@ -48,6 +48,9 @@ constexpr int kPiconPage = 2;
 constexpr int kParsePage = 1;
 constexpr int kOverviewPage = 3;
 
+// The progress dialog's text while the export writes.
+const QString kExportingText = QStringLiteral("Сохранение пиконов в формате Спарк");
+
 // The widget's caption in the window's face at its own size.
 void SetPixelFont(QWidget* widget, int pixels, bool bold = false) {
     QFont font = widget->window()->font();
@@ -226,8 +229,12 @@ void TfPiconConverter::StartWorker() {
             ShowMessage(this, QMessageBox::Warning, Q(skipped));
         }
     });
+    connect(worker_, &CommandWorker::ExportWaiting, this, [this](const QString& text) {
+        if (progress_) progress_->setLabelText(text);
+    });
     connect(worker_, &CommandWorker::ExportProgress, this, [this](int done, int total) {
         if (!progress_) return;
+        if (progress_->labelText() != kExportingText) progress_->setLabelText(kExportingText);
         progress_->setMaximum(total);
         progress_->setValue(done);
     });
@@ -443,8 +450,7 @@ ExportOptions TfPiconConverter::ExportSettings() const {
 
 void TfPiconConverter::ExportPicons() {
     SetBusy(true);
-    progress_ = new QProgressDialog(QStringLiteral("Сохранение пиконов в формате Спарк"),
-                                    QStringLiteral("Отмена"), 0, 0, this);
+    progress_ = new QProgressDialog(kExportingText, QStringLiteral("Отмена"), 0, 0, this);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
     progress_->setWindowTitle(ProgramTitle());
     progress_->setWindowModality(Qt::WindowModal);

@@ -265,6 +265,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         exportOptions.look = Look(options);
         // Nobody waits on a window here, so every core encodes; the files stay the same.
         exportOptions.threads = 0;
+        exportOptions.waiting = [&err, told = false](const std::string& folder) mutable {
+            if (!told) {
+                PrintText(err, ExportWaitText(folder));
+                err.flush();
+            }
+            told = true;
+            return true;
+        };
         ExportCommandResult result;
         try {
             result = RunExportCommand(tables, exportOptions);

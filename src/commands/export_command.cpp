@@ -8,6 +8,10 @@
 
 namespace picon {
 
+std::string ExportWaitText(const std::string& folder) {
+    return "Ждём окончания другого экспорта в \"" + DecodeUtf8(folder) + "\"…";
+}
+
 std::string OutOfMemoryText(const std::string& picon) {
     std::string text = "Не хватило памяти";
     if (!picon.empty()) text += " для пикона \"" + DecodeUtf8(picon) + "\"";
@@ -52,6 +56,7 @@ std::string Itself(const std::string& text) { return text; }
 
 std::string ExportSummary(const ExportResult& result) {
     std::string text;
+    if (!result.refused.empty()) return result.refused + "\nПиконы не записаны.";
     if (result.folderFailed) {
         for (const ExportFailure& failure : result.failures) {
             text += "Не удалось создать папку \"" + failure.path + "\". " + failure.reason + "\n";
@@ -103,6 +108,17 @@ std::string ExportSummary(const ExportResult& result) {
     AppendList(text, "Не удалось удалить файлы прошлых экспортов: ", result.notRemoved,
                PathAndReason);
     AppendList(text, "Оставлены файлы, записанные не этой программой: ", result.foreign, Itself);
+    AppendList(text, "Заменены файлы, записанные не этой программой: ", result.replacedForeign,
+               Itself);
+    for (const std::string& folder : result.missingFolders) {
+        text += "\nПапка \"" + folder + "\" не найдена: файлы прошлых экспортов из неё оставлены";
+    }
+    if (!result.recordUnreadable.empty()) {
+        text +=
+            "\nНе удалось прочитать список записанных файлов, файлы прошлых экспортов не "
+            "удалены: " +
+            result.recordUnreadable;
+    }
     if (!result.recordFailure.empty()) {
         text +=
             "\nНе удалось сохранить список записанных файлов, следующий экспорт не удалит "

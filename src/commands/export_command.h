@@ -20,6 +20,9 @@ struct ExportCommandResult {
 ExportCommandResult RunExportCommand(const ParseTables& tables, const ExportOptions& options,
                                      const ExportProgressFn& progress = {});
 
+// What an export says while another one fills its output folder.
+std::string ExportWaitText(const std::string& folder);
+
 // Why an export stopped for want of memory, naming the picon it was making when known.
 std::string OutOfMemoryText(const std::string& picon);
 

@@ -1,12 +1,17 @@
 #include "export/export_record.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "fileio/folder_listing.h"
 #include "fileio/path_text.h"
+#include "fileio/system_reason.h"
+#include "fileio/temporary_name.h"
 #include "fileio/whole_file.h"
+#include "picons/picon_names.h"
 
 namespace picon {
 
@@ -14,10 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The record's first line tells its form. The first form hashed with FNV-1a and knew no
+// picon folders; it is still read.
+constexpr std::string_view kFirstHeader =
+    "# picon-converter: the files the last export wrote into the folder on the next line";
 constexpr std::string_view kHeader =
-    "# picon-converter: the files the last export wrote into the folder on the next line\n";
+    "# picon-converter record 2: the files exports wrote into the folder on the next line";
+constexpr std::string_view kRecordPrefix = "export-";
+constexpr std::string_view kRecordSuffix = ".txt";
+// Lines handed to the disk together: a power cut loses at most these, a kill none.
+constexpr int kFlushEvery = 256;
 
-// FNV-1a: small, fast enough for pictures of a few kilobytes, and the same on every platform.
 uint64_t Fnv1a(std::span<const uint8_t> bytes) {
     uint64_t hash = 14695981039346656037ull;
     for (const uint8_t byte : bytes) {
@@ -27,24 +39,18 @@ uint64_t Fnv1a(std::span<const uint8_t> bytes) {
     return hash;
 }
 
+uint64_t Crc32(std::span<const uint8_t> bytes) {
+    return libdeflate_crc32(0, bytes.data(), bytes.size());
+}
+
 std::span<const uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-std::string Hex(uint64_t value) {
+std::string Hex(uint64_t value, int digits) {
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
     return text;
-}
-
-// The folder as the record names it: absolute, without "..", through its symbolic links, so
-// that the window and the batch command started elsewhere find the same record.
-std::string FolderIdentity(const fs::path& folder) {
-    std::error_code error;
-    fs::path path = fs::weakly_canonical(folder, error);
-    if (error) path = fs::absolute(folder, error).lexically_normal();
-    if (error) path = folder.lexically_normal();
-    return PathText(path);
 }
 
 template <class Number>
@@ -54,45 +60,165 @@ bool ReadNumber(std::string_view text, Number& value, int base) {
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+std::string Line(const std::string& name, const RecordedFile& file) {
+    return std::to_string(file.size) + '\t' + Hex(file.hash, 8) + '\t' + file.origin + '\t' + name +
+           '\n';
+}
+
+// The file as the record has it: a regular file of that size whose bytes give that hash.
+bool Matches(const fs::path& file, uint64_t size, uint64_t hash,
+             uint64_t (*hashOf)(std::span<const uint8_t>)) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (error || !fs::is_regular_file(status)) return false;
+    if (fs::file_size(file, error) != size || error) return false;
+    std::vector<uint8_t> bytes;
+    if (TryReadRegularFile(PathText(file), bytes, size)) return false;
+    return hashOf(bytes) == hash;
+}
+
+struct ParsedRecord {
+    bool current = false;   // today's form
+    bool repeated = false;  // some name has several lines: killed exports added to it
+    std::string identity;
+    ExportRecord record;
+};
+
+// The lines of a record in order, the latest line of a name deciding unless the file matches
+// only an earlier one (a killed export added the line, then never renamed its file).
+std::optional<ParsedRecord> Parse(std::string_view text, const fs::path& folder) {
+    auto nextLine = [&text]() {
+        const size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        return line;
+    };
+    ParsedRecord parsed;
+    const std::string_view header = nextLine();
+    if (header == kHeader) {
+        parsed.current = true;
+    } else if (header != kFirstHeader) {
+        return std::nullopt;
+    }
+    parsed.identity = std::string(nextLine());
+    std::unordered_map<std::string, std::vector<RecordedFile>> earlier;
+    while (!text.empty()) {
+        const std::string_view line = nextLine();
+        const size_t wanted = parsed.current ? 3 : 2;
+        std::string_view fields[3];
+        size_t found = 0, start = 0;
+        for (; found < wanted; ++found) {
+            const size_t tab = line.find('\t', start);
+            if (tab == std::string_view::npos) break;
+            fields[found] = line.substr(start, tab - start);
+            start = tab + 1;
+        }
+        if (found != wanted) continue;
+        const std::string name(line.substr(start));
+        RecordedFile file;
+        if (name.empty() || !ReadNumber(fields[0], file.size, 10) ||
+            !ReadNumber(fields[1], file.hash, 16)) {
+            continue;
+        }
+        if (!parsed.current) {
+            // The first form's hash: the file is the program's only while it still matches it.
+            std::vector<uint8_t> bytes;
+            if (TryReadRegularFile(PathText(folder / PathFromText(name)), bytes, file.size) ||
+                bytes.size() != file.size || Fnv1a(bytes) != file.hash) {
+                continue;
+            }
+            file.hash = Crc32(bytes);
+        } else {
+            file.origin = std::string(fields[2]);
+        }
+        auto [it, added] = parsed.record.try_emplace(name, file);
+        parsed.repeated = parsed.repeated || !added;
+        if (!added && it->second != file) {
+            // Killed runs repeat the same lines: each different one is kept once.
+            std::vector<RecordedFile>& older = earlier[name];
+            std::erase(older, file);
+            older.push_back(std::move(it->second));
+            it->second = std::move(file);
+        }
+    }
+    for (auto& [name, older] : earlier) {
+        RecordedFile& latest = parsed.record[name];
+        const fs::path path = folder / PathFromText(name);
+        if (StillAsWritten(path, latest)) continue;
+        for (auto it = older.rbegin(); it != older.rend(); ++it) {
+            if (StillAsWritten(path, *it)) {
+                latest = std::move(*it);
+                break;
+            }
+        }
+    }
+    return parsed;
+}
+
 }  // namespace
 
-RecordedFile RecordOf(std::span<const uint8_t> bytes) { return {bytes.size(), Fnv1a(bytes)}; }
+RecordedFile RecordOf(std::span<const uint8_t> bytes, std::string origin) {
+    return {bytes.size(), Crc32(bytes), std::move(origin)};
+}
 
 std::string ExportRecordPath(const std::string& stateFolder, const fs::path& outputFolder) {
     if (stateFolder.empty()) return {};
     const std::string identity = FolderIdentity(outputFolder);
-    return PathText(PathFromText(stateFolder) / ("export-" + Hex(Fnv1a(Bytes(identity))) + ".txt"));
+    return PathText(PathFromText(stateFolder) /
+                    (std::string(kRecordPrefix) + Hex(Fnv1a(Bytes(identity)), 16) +
+                     std::string(kRecordSuffix)));
 }
 
-ExportRecord ReadExportRecord(const std::string& recordPath, const fs::path& outputFolder) {
-    ExportRecord record;
-    if (recordPath.empty()) return record;
+RecordReading ReadExportRecord(const std::string& recordPath, const fs::path& outputFolder) {
+    RecordReading reading;
+    if (recordPath.empty()) return reading;
     std::string text;
-    if (TryReadWholeFile(recordPath, text)) return record;
-    std::string_view rest(text);
-    auto nextLine = [&rest]() {
-        const size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        return line;
-    };
-    if (nextLine() != kHeader.substr(0, kHeader.size() - 1)) return record;
-    // Two folders whose names give the same hash do not take each other's record.
-    if (nextLine() != FolderIdentity(outputFolder)) return record;
-    while (!rest.empty()) {
-        const std::string_view line = nextLine();
-        const size_t tab1 = line.find('\t');
-        const size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string_view::npos) continue;
-        RecordedFile file;
-        const std::string_view name = line.substr(tab2 + 1);
-        if (name.empty() || !ReadNumber(line.substr(0, tab1), file.size, 10) ||
-            !ReadNumber(line.substr(tab1 + 1, tab2 - tab1 - 1), file.hash, 16)) {
-            continue;
-        }
-        record[std::string(name)] = file;
+    reading.error = TryReadRegularFile(recordPath, text, kLargestRecord);
+    if (reading.error == std::errc::no_such_file_or_directory) {
+        reading.error.clear();
+        return reading;
     }
-    return record;
+    reading.exists = true;
+    if (reading.error) return reading;
+    std::optional<ParsedRecord> parsed = Parse(text, outputFolder);
+    // Two folders whose names give the same hash do not take each other's record.
+    if (!parsed || parsed->identity != FolderIdentity(outputFolder)) return reading;
+    // After a killed export the record is written afresh before the next one adds to it, so
+    // that it never grows beyond a line per file however many exports were killed.
+    reading.current = parsed->current && !parsed->repeated;
+    reading.record = std::move(parsed->record);
+    return reading;
+}
+
+std::optional<MovedRecord> FindMovedRecord(const std::string& stateFolder,
+                                           const std::string& recordPath,
+                                           const fs::path& outputFolder) {
+    if (stateFolder.empty()) return std::nullopt;
+    const fs::path state = PathFromText(stateFolder);
+    const std::string own = PathText(PathFromText(recordPath).filename());
+    std::vector<std::string> names;
+    FolderListing listing(state);
+    for (std::string_view name; listing.Next(name);) {
+        if (name.starts_with(kRecordPrefix) && name.ends_with(kRecordSuffix) && name != own)
+            names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        std::string text;
+        if (TryReadRegularFile(PathText(state / PathFromText(name)), text, kLargestRecord))
+            continue;
+        std::optional<ParsedRecord> parsed = Parse(text, outputFolder);
+        if (!parsed || parsed->record.empty()) continue;
+        const bool fits =
+            std::all_of(parsed->record.begin(), parsed->record.end(), [&](const auto& file) {
+                return StillAsWritten(outputFolder / PathFromText(file.first), file.second);
+            });
+        if (!fits) continue;
+        std::error_code error;
+        const bool gone = !fs::exists(PathFromText(parsed->identity), error) && !error;
+        return MovedRecord{std::move(parsed->record), PathText(state / PathFromText(name)), gone};
+    }
+    return std::nullopt;
 }
 
 std::error_code WriteExportRecord(const std::string& recordPath, const fs::path& outputFolder,
@@ -105,31 +231,46 @@ std::error_code WriteExportRecord(const std::string& recordPath, const fs::path&
     for (const auto& file : record) files.push_back(&file);
     std::sort(files.begin(), files.end(), [](auto* a, auto* b) { return a->first < b->first; });
     std::string text(kHeader);
-    text += FolderIdentity(outputFolder) + '\n';
-    for (const auto* file : files) {
-        text += std::to_string(file->second.size) + '\t' + Hex(file->second.hash) + '\t' +
-                file->first + '\n';
-    }
+    text += '\n' + FolderIdentity(outputFolder) + '\n';
+    for (const auto* file : files) text += Line(file->first, file->second);
     return TryWriteFileReplacing(recordPath, Bytes(text), WriteMode::Durable);
 }
 
+RecordJournal::RecordJournal(const std::string& recordPath, const fs::path& outputFolder,
+                             const RecordReading& reading, const ExportRecord& start) {
+    if (recordPath.empty()) return;
+    if (!reading.current) {
+        error_ = WriteExportRecord(recordPath, outputFolder, start);
+        if (error_) return;
+    }
+    file_.emplace(recordPath);
+    error_ = file_->error();
+}
+
+void RecordJournal::Add(const std::string& name, const RecordedFile& file) {
+    std::lock_guard lock(mutex_);
+    if (!file_ || error_) return;
+    error_ = file_->Append(Line(name, file));
+    if (!error_ && ++unflushed_ >= kFlushEvery) {
+        unflushed_ = 0;
+        error_ = file_->Flush();
+    }
+}
+
+std::error_code RecordJournal::Finish() {
+    std::lock_guard lock(mutex_);
+    if (file_ && !error_ && unflushed_ > 0) error_ = file_->Flush();
+    unflushed_ = 0;
+    return error_;
+}
+
 bool StillAsWritten(const fs::path& file, const RecordedFile& recorded) {
-    std::error_code error;
-    const fs::file_status status = fs::symlink_status(file, error);
-    if (error || !fs::is_regular_file(status)) return false;
-    if (fs::file_size(file, error) != recorded.size || error) return false;
-    std::vector<uint8_t> bytes;
-    if (TryReadWholeFile(PathText(file), bytes)) return false;
-    return RecordOf(bytes) == recorded;
+    return Matches(file, recorded.size, recorded.hash, Crc32);
 }
 
 bool IsLeftoverTemporary(std::string_view name) {
-    if (!name.starts_with('.') || !name.ends_with(".tmp")) return false;
-    name.remove_suffix(4);
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot <= 1 || dot + 1 == name.size()) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(dot) + 1, name.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
+    const std::optional<std::string_view> target = TemporaryTarget(name);
+    return target && (target->empty() || IsBuiltSparkName(*target));
 }
 
 void RemoveLeftoverTemporaries(const fs::path& folder) {
@@ -146,6 +287,7 @@ void RemoveLeftoverTemporaries(const fs::path& folder) {
 
 FolderTidying TidyOutputFolder(const fs::path& folder,
                                const std::unordered_set<std::string>& produced,
+                               const std::unordered_set<std::string>& kept,
                                const ExportRecord& record) {
     FolderTidying tidying;
     std::vector<std::string> names;
@@ -153,8 +295,7 @@ FolderTidying TidyOutputFolder(const fs::path& folder,
     for (std::string_view name; listing.Next(name);) names.emplace_back(name);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        // A temporary file now is another export's, still writing: not ours to judge.
-        if (produced.contains(name) || IsLeftoverTemporary(name)) continue;
+        if (produced.contains(name) || kept.contains(name) || IsLeftoverTemporary(name)) continue;
         const fs::path path = folder / PathFromText(name);
         const auto recorded = record.find(name);
         if (recorded == record.end() || !StillAsWritten(path, recorded->second)) {
@@ -166,7 +307,7 @@ FolderTidying TidyOutputFolder(const fs::path& folder,
         if (!removeError) {
             tidying.removed.push_back(name);
         } else {
-            tidying.notRemoved.emplace_back(name, removeError.message());
+            tidying.notRemoved.emplace_back(name, SystemReason(removeError));
         }
     }
     return tidying;

@@ -11,9 +11,14 @@
 
 namespace picon {
 
+// Called while another export holds the output folder (named), at once and then about every
+// 50 ms until it is done; returning false gives the export up.
+using ExportWaitFn = std::function<bool(const std::string& folder)>;
+
 struct ExportOptions {
-    PictureLook look;  // how every picon becomes the receiver's picture
-    int threads = 1;   // encoders run in parallel; 0 sizes the pool from the cores allowed
+    PictureLook look;      // how every picon becomes the receiver's picture
+    int threads = 1;       // encoders run in parallel; 0 sizes the pool from the cores allowed
+    ExportWaitFn waiting;  // none: the export waits without a word
 };
 
 struct ExportFailure {
@@ -25,7 +30,10 @@ struct ExportResult {
     int written = 0;
     int total = 0;  // files the export set out to write: one per distinct Spark name
     bool cancelled = false;
-    bool folderFailed = false;               // to_Korvex/ could not be created: nothing was written
+    bool folderFailed = false;  // to_Korvex/ could not be created: nothing was written
+    // to_Korvex/ is, or lies in, a folder the export must not change (a picon folder, the
+    // receiver's exports) or holds the working folder: why, and nothing was written.
+    std::string refused;
     std::vector<ExportFailure> failures;     // pictures skipped, each with its reason
     std::vector<ExportFailure> unsupported;  // picons neither PNG nor JPEG, not exported
     std::vector<std::string> lightOnBlack;   // picons written on black, invisible on white
@@ -36,7 +44,13 @@ struct ExportResult {
     std::vector<std::string> removed;
     std::vector<ExportFailure> notRemoved;
     std::vector<std::string> foreign;
-    std::string recordFailure;  // the record could not be kept: its path and the reason
+    // Files under a name this export produces that the program had not written: replaced.
+    std::vector<std::string> replacedForeign;
+    // Picon folders missing or unreadable now that earlier exports' files came from: those
+    // files were left, in the order E2_Picon, Spark_Picon, SNP_Picon.
+    std::vector<std::string> missingFolders;
+    std::string recordFailure;     // the record could not be kept: its path and the reason
+    std::string recordUnreadable;  // the record could not be read: its path and the reason
     // Receiver files of more than one channel with a picon.
     int sharingChannels = 0;  // channels of such files
     int sharedFiles = 0;

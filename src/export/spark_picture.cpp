@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/picon_error.h"
 #include "export/flatten.h"
 #include "export/jpeg_codec.h"
 #include "export/picture_decode.h"
@@ -31,7 +32,16 @@ PictureSize FitInsideSparkPicon(int32_t width, int32_t height) {
 
 std::span<const uint8_t> SparkPictureMaker::FromFile(const std::string& path,
                                                      const PictureLook& look) {
-    ReadWholeFile(path, file_);
+    uint64_t size = 0;
+    const std::error_code error = TryReadRegularFile(path, file_, kLargestPiconFile, &size);
+    if (error == std::errc::file_too_large) {
+        // Refused before it is read: no picture the export accepts comes near this size, and
+        // reading it whole could take the memory of the whole export.
+        throw PiconError("файл слишком велик для пикона: " + std::to_string(size >> 20) +
+                         " МБ, допустимо не больше " + std::to_string(kLargestPiconFile >> 20) +
+                         " МБ");
+    }
+    if (error) throw PiconError(SystemText(error.value()));
     return FromBytes(file_, look);
 }
 

@@ -16,6 +16,10 @@
 
 namespace picon {
 
+// The largest picon file read: a picture of the largest size the export takes compresses far
+// below it.
+inline constexpr uint64_t kLargestPiconFile = uint64_t{64} << 20;
+
 // How a picon becomes the receiver's picture, as the settings page or the batch command's
 // options choose it.
 struct PictureLook {

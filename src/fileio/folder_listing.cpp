@@ -22,6 +22,7 @@ struct FolderListing::State {
     HANDLE find = INVALID_HANDLE_VALUE;
     WIN32_FIND_DATAW entry{};
     bool pending = false;  // `entry` holds a result not given out yet
+    bool opened = false;
     std::string name;
 };
 
@@ -38,7 +39,10 @@ FolderListing::FolderListing(const fs::path& folder, Listed listed)
     s.find = FindFirstFileExW((s.folder + L'*').c_str(), FindExInfoBasic, &s.entry,
                               FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     s.pending = s.find != INVALID_HANDLE_VALUE;
+    s.opened = s.pending;
 }
+
+bool FolderListing::Opened() const { return state_->opened; }
 
 FolderListing::~FolderListing() {
     if (state_->find != INVALID_HANDLE_VALUE) FindClose(state_->find);
@@ -99,6 +103,8 @@ FolderListing::FolderListing(const fs::path& folder, Listed listed)
     state_->dir = opendir(folder.c_str());
     state_->listed = listed;
 }
+
+bool FolderListing::Opened() const { return state_->dir != nullptr; }
 
 FolderListing::~FolderListing() {
     if (state_->dir != nullptr) closedir(state_->dir);

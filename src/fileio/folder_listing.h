@@ -31,6 +31,9 @@ public:
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
 
+    // Whether the folder could be opened: a missing folder and an empty one list alike.
+    bool Opened() const;
+
     // The next file's name, valid until the next call; false when there is none.
     bool Next(std::string_view& name);
 

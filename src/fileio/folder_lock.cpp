@@ -1,6 +1,8 @@
 #include "fileio/folder_lock.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #ifdef _WIN32
 #include <cstdint>
@@ -18,13 +20,20 @@
 
 namespace picon {
 
+namespace {
+// How often a waiting holder looks again, and tells its caller it still waits.
+constexpr auto kWaitStep = std::chrono::milliseconds(50);
+}  // namespace
+
+FolderLock::FolderLock(const std::string& folder) : FolderLock(folder, LockWaitFn{}) {}
+
 #ifdef _WIN32
 
 // Windows locks byte ranges of files, not folders, and a lock file would stay beside the user's
 // files: a named mutex of the session stands for the folder instead, named by a hash of its
 // full path, lower-cased as the file system compares names. A holder that died leaves it
 // abandoned, which the next one takes.
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, const LockWaitFn& waiting) {
     std::error_code error;
     std::filesystem::path full = std::filesystem::weakly_canonical(PathFromText(folder), error);
     if (error) full = std::filesystem::absolute(PathFromText(folder), error);
@@ -42,7 +51,15 @@ FolderLock::FolderLock(const std::string& folder) {
         error_ = {EACCES, std::generic_category()};
         return;
     }
-    const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+    DWORD waited = WaitForSingleObject(mutex, waiting ? 0 : INFINITE);
+    while (waited == WAIT_TIMEOUT) {
+        if (!waiting()) {
+            error_ = {ECANCELED, std::generic_category()};
+            CloseHandle(mutex);
+            return;
+        }
+        waited = WaitForSingleObject(mutex, static_cast<DWORD>(kWaitStep.count()));
+    }
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         error_ = {EIO, std::generic_category()};
         CloseHandle(mutex);
@@ -60,7 +77,7 @@ FolderLock::~FolderLock() {
 #else
 
 // The folder itself carries the lock, so that no lock file is left beside the user's files.
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, const LockWaitFn& waiting) {
     const std::string path = folder.empty() ? std::string(".") : folder;
     do {
         fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -71,8 +88,20 @@ FolderLock::FolderLock(const std::string& folder) {
     }
     int result;
     do {
-        result = ::flock(fd_, LOCK_EX);
+        result = ::flock(fd_, waiting ? LOCK_EX | LOCK_NB : LOCK_EX);
     } while (result != 0 && errno == EINTR);
+    while (result != 0 && errno == EWOULDBLOCK) {
+        if (!waiting()) {
+            error_ = {ECANCELED, std::generic_category()};
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(kWaitStep);
+        do {
+            result = ::flock(fd_, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+    }
     if (result != 0) {
         error_ = {errno, std::generic_category()};
         ::close(fd_);

@@ -57,4 +57,19 @@ std::string GenericPathText(const fs::path& path) { return path.generic_string()
 
 #endif
 
+std::string FolderIdentity(const fs::path& folder) {
+    std::error_code error;
+    fs::path path = fs::weakly_canonical(folder, error);
+    if (error) path = fs::absolute(folder, error).lexically_normal();
+    if (error) path = folder.lexically_normal();
+#ifdef _WIN32
+    std::wstring text = path.native();
+    // The system's own case mapping, which knows every alphabet, as its file names do.
+    if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return Utf8Text(text);
+#else
+    return PathText(path);
+#endif
+}
+
 }  // namespace picon

@@ -19,6 +19,12 @@ std::filesystem::path PathFromText(std::string_view text);
 // The path in the core's text with "/" between its parts, as links in a page take it.
 std::string GenericPathText(const std::filesystem::path& path);
 
+// A folder as the program remembers it between runs: absolute, without "..", through its
+// symbolic links, so that the window and the batch command started elsewhere name it alike;
+// on Windows in lower case too, as its file systems compare names ("Z:\\Пиконы" and
+// "z:\\пиконы" are one folder).
+std::string FolderIdentity(const std::filesystem::path& folder);
+
 #ifdef _WIN32
 // UTF-8 to UTF-16 and back, for the wide-character Windows calls. A malformed UTF-8 byte
 // becomes U+FFFD, so a name that cannot exist is looked for and not found.

@@ -8,6 +8,7 @@
 
 #include "base/picon_error.h"
 #include "fileio/path_text.h"
+#include "fileio/temporary_name.h"
 
 #ifdef _WIN32
 #include "fileio/windows_api.h"
@@ -84,6 +85,11 @@ public:
 
     HANDLE get() const { return handle_; }
 
+    void Reset(HANDLE handle) {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+        handle_ = handle;
+    }
+
     // Closes now, for callers that must know whether the close succeeded.
     bool Close() {
         const bool closed = CloseHandle(handle_) != 0;
@@ -113,6 +119,14 @@ public:
 
     int fd() const { return fd_; }
 
+    // Opens another file in place of this one.
+    void Reset(const char* path, int flags, mode_t mode = 0) {
+        if (fd_ >= 0) ::close(fd_);
+        do {
+            fd_ = ::open(path, flags | O_CLOEXEC, mode);
+        } while (fd_ < 0 && errno == EINTR);
+    }
+
     // Closes now, for callers that must know whether the close succeeded: 0 or errno.
     int Close() {
         const int result = ::close(fd_);
@@ -126,9 +140,16 @@ private:
 #endif
 
 // One reader for every kind of byte buffer: std::string for text, std::vector for pictures.
+struct ReadBounds {
+    bool regularOnly = false;
+    uint64_t limit = UINT64_MAX;  // a larger file gives EFBIG, unread
+    uint64_t* size = nullptr;     // where the file's size goes when known
+};
+
 template <class Buffer>
-std::error_code ReadInto(const std::string& path, Buffer& bytes, bool regularOnly = false) {
+std::error_code ReadInto(const std::string& path, Buffer& bytes, ReadBounds bounds = {}) {
     bytes.clear();
+    const bool regularOnly = bounds.regularOnly;
 #ifdef _WIN32
     // Others may read, write or delete the file meanwhile, as on Linux.
     const std::wstring widePath = WidePath(path);
@@ -141,12 +162,20 @@ std::error_code ReadInto(const std::string& path, Buffer& bytes, bool regularOnl
     }
     size_t room = 65536;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
-        static_cast<uint64_t>(size.QuadPart) < SIZE_MAX) {
-        room = static_cast<size_t>(size.QuadPart) + 1;  // the end shows as a read of 0 bytes
+    if (GetFileSizeEx(file.get(), &size) && size.QuadPart >= 0) {
+        if (bounds.size) *bounds.size = static_cast<uint64_t>(size.QuadPart);
+        if (static_cast<uint64_t>(size.QuadPart) > bounds.limit) {
+            return {EFBIG, std::generic_category()};
+        }
+        if (size.QuadPart > 0 && static_cast<uint64_t>(size.QuadPart) < SIZE_MAX)
+            room = static_cast<size_t>(size.QuadPart) + 1;  // the end shows as a read of 0 bytes
     }
     size_t got = 0;
     for (;;) {
+        if (got > bounds.limit) {  // grown while read
+            bytes.clear();
+            return {EFBIG, std::generic_category()};
+        }
         if (got == bytes.size()) bytes.resize(std::max(room, bytes.size() * 2));
         const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1u << 30));
         DWORD n = 0;
@@ -170,12 +199,21 @@ std::error_code ReadInto(const std::string& path, Buffer& bytes, bool regularOnl
     if (regularOnly && (!stated || !S_ISREG(info.st_mode))) {
         return {stated && S_ISDIR(info.st_mode) ? EISDIR : EINVAL, std::generic_category()};
     }
-    if (stated && S_ISREG(info.st_mode) && info.st_size > 0) {
-        room = static_cast<size_t>(info.st_size) + 1;  // the end shows as a read of 0 bytes
+    if (stated && S_ISREG(info.st_mode)) {
+        if (bounds.size) *bounds.size = static_cast<uint64_t>(info.st_size);
+        if (static_cast<uint64_t>(info.st_size) > bounds.limit) {
+            return {EFBIG, std::generic_category()};
+        }
+        if (info.st_size > 0)
+            room = static_cast<size_t>(info.st_size) + 1;  // the end shows as a read of 0 bytes
     }
     // The file may grow or shrink while it is read: the end is where a read meets it.
     size_t got = 0;
     for (;;) {
+        if (got > bounds.limit) {  // grown while read
+            bytes.clear();
+            return {EFBIG, std::generic_category()};
+        }
         if (got == bytes.size()) bytes.resize(std::max(room, bytes.size() * 2));
         const ssize_t n = ::read(file.fd(), bytes.data() + got, bytes.size() - got);
         if (n == 0) break;
@@ -205,7 +243,17 @@ std::error_code TryReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 std::error_code TryReadRegularFile(const std::string& path, std::string& bytes) {
-    return ReadInto(path, bytes, true);
+    return ReadInto(path, bytes, {.regularOnly = true});
+}
+
+std::error_code TryReadRegularFile(const std::string& path, std::string& bytes, uint64_t limit,
+                                   uint64_t* size) {
+    return ReadInto(path, bytes, {.regularOnly = true, .limit = limit, .size = size});
+}
+
+std::error_code TryReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                   uint64_t limit, uint64_t* size) {
+    return ReadInto(path, bytes, {.regularOnly = true, .limit = limit, .size = size});
 }
 
 void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -222,24 +270,40 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 namespace {
 
-// The temporary name beside the target: "." + the target's name + "." + a number + ".tmp". A
-// long name is shortened in it (at a character's start), so that a target whose name the file
-// system takes never fails for the temporary name's sake.
-std::string TemporaryName(const std::string& path, size_t nameStart, uint64_t number) {
-    constexpr size_t kLongestKept = 200;
-    size_t nameEnd = path.size();
-    if (nameEnd - nameStart > kLongestKept) {
-        nameEnd = nameStart + kLongestKept;
-        while (nameEnd > nameStart && (static_cast<unsigned char>(path[nameEnd]) & 0xC0) == 0x80)
-            --nameEnd;
+#ifndef _WIN32
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
     }
-    std::string temporary;
-    temporary.reserve(nameEnd + 26);
-    temporary.append(path, 0, nameStart).append(1, '.');
-    temporary.append(path, nameStart, nameEnd - nameStart);
-    temporary.append(1, '.').append(std::to_string(number)).append(".tmp");
-    return temporary;
+    return 0;
 }
+
+// A target that does not exist yet gets a file without a name, which takes the target's name
+// only once it is complete: nothing is ever left under a temporary name, not even by a kill.
+// 0 when written, -1 when this way does not apply (the target exists, the file system has no
+// nameless files, or another writer took the name first), else the system's error.
+int WriteNewFile(const std::string& path, const std::string& folder, std::span<const uint8_t> bytes,
+                 bool durable) {
+#ifdef O_TMPFILE
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 || errno != ENOENT) return -1;
+    Descriptor file(folder.c_str(), O_TMPFILE | O_WRONLY, 0666);
+    if (file.fd() < 0) return -1;
+    int error = WriteAll(file.fd(), bytes);
+    if (error == 0 && durable && ::fsync(file.fd()) != 0) error = errno;
+    if (error != 0) return error;  // the nameless file goes with its descriptor
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return -1;
+    return file.Close();
+#else
+    (void)path, (void)folder, (void)bytes, (void)durable;
+    return -1;
+#endif
+}
+#endif
 
 }  // namespace
 
@@ -250,13 +314,20 @@ std::error_code TryWriteFileReplacing(const std::string& path, std::span<const u
     static std::atomic<uint64_t> counter{std::random_device{}()};
     const bool durable = mode == WriteMode::Durable;
 #ifdef _WIN32
-    const size_t nameStart = path.find_last_of("\\/") + 1;  // 0 without a folder
-    const std::string temporary = TemporaryName(path, nameStart, counter++);
-    const std::wstring wideTemporary = WidePath(temporary);
+    const uint64_t number = counter++;
+    std::string temporary = TemporaryPath(path, number);
+    std::wstring wideTemporary = WidePath(temporary);
     const std::wstring wideTarget = WidePath(path);
 
     Handle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILENAME_EXCED_RANGE) {
+        // A path near the system's limit: the short form is no longer than the target's.
+        temporary = ShortTemporaryPath(path, number);
+        wideTemporary = WidePath(temporary);
+        file.Reset(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
     if (file.get() == INVALID_HANDLE_VALUE) {
         return {LastErrno(wideTemporary), std::generic_category()};
     }
@@ -284,34 +355,34 @@ std::error_code TryWriteFileReplacing(const std::string& path, std::span<const u
     }
 #else
     const size_t nameStart = path.rfind('/') + 1;  // 0 without a folder
-    const std::string temporary = TemporaryName(path, nameStart, counter++);
-
-    Descriptor file(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (file.fd() < 0) return {errno, std::generic_category()};
-    int error = 0;
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
+    const std::string folder = nameStart == 0 ? std::string(".") : path.substr(0, nameStart);
+    int error = WriteNewFile(path, folder, bytes, durable);
+    if (error > 0) return {error, std::generic_category()};
+    if (error < 0) {
+        const uint64_t number = counter++;
+        std::string temporary = TemporaryPath(path, number);
+        Descriptor file(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (file.fd() < 0 && errno == ENAMETOOLONG) {
+            // A path near the system's limit: the short form is no longer than the target's.
+            temporary = ShortTemporaryPath(path, number);
+            file.Reset(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         }
-        done += static_cast<size_t>(n);
-    }
-    // The content reaches the disk before the name does, so that a power cut leaves the old
-    // file or the new one, never an empty one under the target's name.
-    if (error == 0 && durable && ::fsync(file.fd()) != 0) error = errno;
-    const int closeError = file.Close();
-    if (error == 0) error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return {error, std::generic_category()};
+        if (file.fd() < 0) return {errno, std::generic_category()};
+        error = WriteAll(file.fd(), bytes);
+        // The content reaches the disk before the name does, so that a power cut leaves the
+        // old file or the new one, never an empty one under the target's name.
+        if (error == 0 && durable && ::fsync(file.fd()) != 0) error = errno;
+        const int closeError = file.Close();
+        if (error == 0) error = closeError;
+        if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+        if (error != 0) {
+            ::unlink(temporary.c_str());
+            return {error, std::generic_category()};
+        }
     }
     if (durable) {
-        // The rename itself is kept by the folder; a file system that cannot flush a folder
+        // The new name itself is kept by the folder; a file system that cannot flush a folder
         // has kept the file all the same.
-        const std::string folder = nameStart == 0 ? std::string(".") : path.substr(0, nameStart);
         const Descriptor directory(folder.c_str(), O_RDONLY | O_DIRECTORY);
         if (directory.fd() >= 0) ::fsync(directory.fd());
     }

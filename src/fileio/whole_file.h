@@ -19,14 +19,22 @@ std::error_code TryReadWholeFile(const std::string& path, std::string& bytes);
 // no regular file (a pipe, a device) EINVAL, without waiting for it.
 std::error_code TryReadRegularFile(const std::string& path, std::string& bytes);
 
+// The same for a file of at most `limit` bytes: a larger one gives EFBIG without being read.
+// The file's size goes to `size` when it is known.
+std::error_code TryReadRegularFile(const std::string& path, std::string& bytes, uint64_t limit,
+                                   uint64_t* size = nullptr);
+std::error_code TryReadRegularFile(const std::string& path, std::vector<uint8_t>& bytes,
+                                   uint64_t limit, uint64_t* size = nullptr);
+
 // The same, throwing PiconError whose what() is the system's message alone, for callers that
 // put the path in front of it themselves.
 void ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 
 // Writes the bytes under a temporary name in the target's folder and renames it into place,
-// so the target is either its old self or complete. Fails with PiconError
-// "Cannot create file \"<path>\". <reason>" and leaves no temporary file behind.
+// so the target is either its old self or complete. A target that does not exist yet is, where
+// the file system allows, written as a nameless file that takes the target's name when whole. Fails
+// with PiconError "Cannot create file \"<path>\". <reason>" and leaves no temporary file behind.
 void WriteFileReplacing(const std::string& path, std::span<const uint8_t> bytes);
 
 // How far a replacing write goes before it counts as done: Fast leaves the flushing to the

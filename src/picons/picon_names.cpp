@@ -1,5 +1,7 @@
 #include "picons/picon_names.h"
 
+#include <algorithm>
+
 #include "base/trim.h"
 
 namespace picon {
@@ -144,6 +146,29 @@ std::string BuildSparkPiconName(const TChanel& channel, const Ttp& tp) {
     name += IntToHexTrim(channel.Sid);
     name += ".jpg";
     return name;
+}
+
+bool IsBuiltSparkName(std::string_view name) {
+    constexpr std::string_view kStart = "0_0_0_";
+    constexpr std::string_view kEnd = ".jpg";
+    if (!name.starts_with(kStart) || !name.ends_with(kEnd)) return false;
+    name.remove_prefix(kStart.size());
+    name.remove_suffix(kEnd.size());
+    // longitude _ frequency _ polarization _ service id
+    auto hex = [](std::string_view piece) {
+        return !piece.empty() && piece.size() <= 8 &&
+               std::all_of(piece.begin(), piece.end(),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    };
+    std::string_view pieces[4];
+    for (int i = 0; i < 4; ++i) {
+        const size_t underscore = i < 3 ? name.find('_') : name.size();
+        if (underscore == std::string_view::npos) return false;
+        pieces[i] = name.substr(0, underscore);
+        name.remove_prefix(std::min(name.size(), underscore + 1));
+    }
+    return hex(pieces[0]) && hex(pieces[1]) && (pieces[2] == "0" || pieces[2] == "1") &&
+           hex(pieces[3]);
 }
 
 }  // namespace picon

@@ -34,4 +34,8 @@ bool IsVertical(char polarization);
 // or 0, and the service id, in hexadecimal, then ".jpg".
 std::string BuildSparkPiconName(const TChanel& channel, const Ttp& tp);
 
+// Whether a file name is one BuildSparkPiconName makes: "0_0_0_", three hexadecimal pieces in
+// capitals, 0 or 1, then ".jpg".
+bool IsBuiltSparkName(std::string_view name);
+
 }  // namespace picon

@@ -56,7 +56,7 @@ TEST(ExportOutOfMemory, StopsTheExportWithAMessageOfItsOwn) {
             std::string stopped;
             test::FailAllocationAfter(n);
             try {
-                result = RunExportCommand(tables, {.look = {}, .threads = threads});
+                result = RunExportCommand(tables, {.look = {}, .threads = threads, .waiting = {}});
             } catch (const PiconError& e) {
                 stopped = e.what();
             }

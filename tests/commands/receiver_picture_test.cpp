@@ -109,7 +109,8 @@ TEST_F(ReceiverPictureTest, OverviewAndSheetShowWhatTheExportWrites) {
     for (const Look& l : looks) {
         SCOPED_TRACE(l.name);
         fs::remove_all(dir_.path() / "to_Korvex");
-        const ExportResult result = RunSparkExport(tables_, {.look = l.look, .threads = 2});
+        const ExportResult result =
+            RunSparkExport(tables_, {.look = l.look, .threads = 2, .waiting = {}});
         ASSERT_TRUE(ExportSucceeded(result));
 
         const std::string sheet =

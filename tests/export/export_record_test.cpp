@@ -1,14 +1,19 @@
 #include "export/export_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/leaf_name.h"
 #include "commands/export_command.h"
 #include "export/spark_export.h"
+#include "fileio/path_text.h"
 #include "picons/picon_names.h"
 #include "picons/receiver_files.h"
 #include "tests/support/files.h"
@@ -145,7 +150,8 @@ TEST_F(ExportFolder, LeftoverTemporaryFilesOfAKilledExportAreRemoved) {
     EXPECT_EQ(result.foreign, std::vector<std::string>{".notes.tmp"});
 
     EXPECT_TRUE(IsLeftoverTemporary(".0_0_0_168_2DCF_0_7596.jpg.17.tmp"));
-    for (const char* name : {".tmp", "..1.tmp", ".a.tmp", ".a..tmp", "a.jpg.1.tmp", ".a.1x.tmp"}) {
+    for (const char* name : {".tmp", "..1.tmp", ".a.tmp", ".a..tmp", "a.jpg.1.tmp", ".a.1x.tmp",
+                             ".a.1.tmp", ".0_0_0_168_2dcf_0_7596.jpg.17.tmp", ".~xyz.tmp"}) {
         EXPECT_FALSE(IsLeftoverTemporary(name)) << name;
     }
 }
@@ -223,16 +229,225 @@ TEST(ExportRecordFile, KeepsItsFolderAndSkipsDamagedLines) {
     const std::string path = ExportRecordPath((dir / "state").string(), folder);
     ASSERT_FALSE(path.empty());
     EXPECT_NE(path, ExportRecordPath((dir / "state").string(), dir / "other"));
-    const ExportRecord record{{"a.jpg", {3, 0xABCDEFull}}, {"b c.jpg", {0, 0}}};
+    const ExportRecord record{{"a.jpg", {3, 0xABCDEFull, "E2_Picon"}}, {"b c.jpg", {0, 0, ""}}};
     ASSERT_FALSE(WriteExportRecord(path, folder, record));
-    EXPECT_EQ(ReadExportRecord(path, folder), record);
-    EXPECT_TRUE(ReadExportRecord(path, dir / "other").empty()) << "another folder's record";
+    RecordReading reading = ReadExportRecord(path, folder);
+    EXPECT_EQ(reading.record, record);
+    EXPECT_TRUE(reading.current);
+    EXPECT_TRUE(ReadExportRecord(path, dir / "other").record.empty()) << "another folder's record";
 
     std::string text = test::ReadFile(path);
-    text += "12\tnot hex\tx.jpg\n7\t1\t\nbroken\n";
+    text += "12\tnot hex\t\tx.jpg\n7\t1\t\t\nbroken\n";
     test::WriteFile(path, text);
-    EXPECT_EQ(ReadExportRecord(path, folder), record);
+    EXPECT_EQ(ReadExportRecord(path, folder).record, record);
     EXPECT_TRUE(ExportRecordPath("", folder).empty());
+}
+
+// The record's first form (FNV-1a hashes, no picon folders) is read: a file still as written
+// stays the program's, a file changed since is the user's.
+TEST(ExportRecordFile, FirstFormIsStillRead) {
+    test::ScratchFolder dir;
+    const fs::path folder = dir / "to_Korvex";
+    test::WriteFile(folder / "kept.jpg", "picture");
+    test::WriteFile(folder / "changed.jpg", "edited by the user");
+    auto fnv = [](std::string_view bytes) {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        return std::string(text);
+    };
+    const std::string path = ExportRecordPath((dir / "state").string(), folder);
+    test::WriteFile(path,
+                    "# picon-converter: the files the last export wrote into the folder on the "
+                    "next line\n" +
+                        PathText(fs::weakly_canonical(folder)) + "\n7\t" + fnv("picture") +
+                        "\tkept.jpg\n18\t" + fnv("something else....") + "\tchanged.jpg\n");
+    const RecordReading reading = ReadExportRecord(path, folder);
+    EXPECT_FALSE(reading.current) << "written afresh by the next export";
+    const std::string picture = "picture";
+    EXPECT_EQ(reading.record,
+              (ExportRecord{{"kept.jpg", RecordOf({reinterpret_cast<const uint8_t*>(picture.data()),
+                                                   picture.size()})}}));
+}
+
+// What a killed export added: the latest line of a name decides, unless the file matches only
+// an earlier one (the line was added, the file never renamed).
+TEST(ExportRecordFile, JournalLinesOfAKilledExportAreRead) {
+    test::ScratchFolder dir;
+    const fs::path folder = dir / "to_Korvex";
+    auto bytes = [](std::string_view text) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    test::WriteFile(folder / "renamed.jpg", "new");
+    test::WriteFile(folder / "not renamed.jpg", "old");
+    const std::string path = ExportRecordPath((dir / "state").string(), folder);
+    const ExportRecord start{{"renamed.jpg", RecordOf(bytes("older"))},
+                             {"not renamed.jpg", RecordOf(bytes("old"))}};
+    {
+        RecordJournal journal(path, folder, ReadExportRecord(path, folder), start);
+        journal.Add("renamed.jpg", RecordOf(bytes("new"), "E2_Picon"));
+        journal.Add("not renamed.jpg", RecordOf(bytes("never there")));
+        journal.Add("added.jpg", RecordOf(bytes("new"), "Spark_Picon"));
+        // No Finish: the process was killed here.
+    }
+    const RecordReading reading = ReadExportRecord(path, folder);
+    EXPECT_FALSE(reading.current) << "written afresh before the next export adds to it";
+    EXPECT_EQ(reading.record, (ExportRecord{{"renamed.jpg", RecordOf(bytes("new"), "E2_Picon")},
+                                            {"not renamed.jpg", RecordOf(bytes("old"))},
+                                            {"added.jpg", RecordOf(bytes("new"), "Spark_Picon")}}));
+}
+
+// A record that is no regular file of a sane size is not read (a pipe would never end, a link
+// to /dev/zero never either), and the export says so and goes on as without one.
+TEST_F(ExportFolder, RecordThatCannotBeReadIsNamedAndReplaced) {
+    const size_t channel = AddChannel(1, "a.jpg");
+    const std::string path = ExportRecordPath((dir / "state").string(), Output());
+    fs::create_directories(dir / "state");
+    const std::vector<std::function<void()>> plant = {
+        [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", path); },
+        [&] {
+            test::WriteFile(path, "");
+            fs::resize_file(path, kLargestRecord + 1);
+        },
+    };
+    for (size_t p = 0; p < plant.size(); ++p) {
+        fs::remove(path);
+        plant[p]();
+        const ExportResult result = Export();
+        EXPECT_EQ(result.written, 1) << p;
+        EXPECT_NE(ExportSummary(result).find("\nНе удалось прочитать список записанных файлов, "
+                                             "файлы прошлых экспортов не удалены: " +
+                                             path + ": "),
+                  std::string::npos)
+            << ExportSummary(result);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << p;
+        EXPECT_EQ(ReadExportRecord(path, Output()).record.count(FileOf(channel)), 1u) << p;
+    }
+}
+
+TEST_F(ExportFolder, OnlyTheExportsOwnTemporaryNamesGoEvenWithNothingToWrite) {
+    const size_t channel = AddChannel(1, "a.jpg");
+    ASSERT_TRUE(ExportSucceeded(Export()));
+    tables.ChanelList[channel].HasPicon = false;  // nothing to write this time
+    const std::vector<std::pair<std::string, bool>> names = {
+        {"." + FileOf(channel) + ".1234567.tmp", true},
+        {".~1a2b3c4d.tmp", true},  // the short form, near the limit of a path
+        {".notes.1.tmp", false},
+        {".notes.tmp", false},
+        {"." + FileOf(channel) + ".tmp", false},
+    };
+    for (const auto& [name, ours] : names) test::WriteFile(Output() / name, "half a picture");
+    const ExportResult result = Export();
+    for (const auto& [name, ours] : names) EXPECT_EQ(fs::exists(Output() / name), !ours) << name;
+    EXPECT_EQ(result.removed, std::vector<std::string>{FileOf(channel)});
+}
+
+// An output folder that is, through a link, a picon folder, the receiver's exports or the
+// working folder itself takes nothing and loses nothing.
+TEST_F(ExportFolder, OutputFolderLinkedIntoTheUsersFoldersIsRefused) {
+    const size_t channel = AddChannel(1, "a.jpg");
+    fs::create_directories(dir / "work" / "Spark_Picon" / "sub");
+    fs::create_directories(dir / "work" / "from_Korvex");
+    test::WriteFile(dir / "work" / "Spark_Picon" / FileOf(channel), "the user's Spark picon");
+    for (const fs::path& target :
+         {dir / "work" / "Spark_Picon", dir / "work" / "Spark_Picon" / "sub",
+          dir / "work" / "E2_Picon", dir / "work" / "from_Korvex", dir / "work"}) {
+        fs::remove(Output());
+        fs::create_directory_symlink(target, Output());
+        const std::set<std::string> before = AllFiles(dir / "work" / "Spark_Picon");
+        const ExportResult result = Export();
+        EXPECT_FALSE(ExportSucceeded(result));
+        EXPECT_EQ(result.written, 0);
+        EXPECT_EQ(AllFiles(dir / "work" / "Spark_Picon"), before);
+        EXPECT_EQ(test::ReadFile(dir / "work" / "Spark_Picon" / FileOf(channel)),
+                  "the user's Spark picon");
+        const std::string summary = ExportSummary(result);
+        EXPECT_EQ(summary.rfind("Папка \"" + PathText(Output()) + "\" — это ", 0), 0u) << summary;
+        EXPECT_TRUE(summary.ends_with("\nПиконы не записаны.")) << summary;
+    }
+    EXPECT_FALSE(fs::exists(dir / "state"));
+}
+
+TEST_F(ExportFolder, FilesTheExportMustNotLoseStay) {
+    const size_t unsupported = AddChannel(1, "a.jpg");
+    const size_t lost = AddChannel(2, "b.jpg");
+    const size_t user = AddChannel(3, "c.jpg");
+    ASSERT_TRUE(ExportSucceeded(Export()));
+
+    // A picon now in a format the export skips keeps its earlier file, as a failed one does.
+    const fs::path gif = dir / "work" / "E2_Picon" / "a.gif";
+    test::WriteFile(gif, "GIF89a");
+    tables.ChanelList[unsupported].PiconFile = PathText(gif);
+    // A file of to_Korvex/ that a hand pick took as its picon stays.
+    const std::string used = FileOf(lost);
+    TChanel& hand = tables.ChanelList[lost];
+    hand.PiconFile = PathText(Output() / used);
+    hand.How = {PiconRule::Hand};
+    hand.Sid = 20;  // another receiver file
+    // A user's own file under a produced name is replaced, and named.
+    test::WriteFile(Output() / FileOf(user), "the user's picture");
+    const ExportResult result = Export();
+    EXPECT_TRUE(fs::exists(Output() / FileOf(unsupported)));
+    EXPECT_TRUE(fs::exists(Output() / used));
+    EXPECT_TRUE(result.removed.empty());
+    EXPECT_EQ(result.replacedForeign, std::vector<std::string>{FileOf(user)});
+    EXPECT_NE(ExportSummary(result).find("\nЗаменены файлы, записанные не этой программой: 1.\n" +
+                                         FileOf(user)),
+              std::string::npos)
+        << ExportSummary(result);
+    // Replaced once, the file is the program's: the next export says nothing of it.
+    EXPECT_TRUE(Export().replacedForeign.empty());
+}
+
+// An unplugged stick under E2_Picon/ is not an emptied folder: its files stay, and are said to.
+TEST_F(ExportFolder, FilesFromAMissingPiconFolderStay) {
+    const size_t e2 = AddChannel(1, "a.jpg");
+    ASSERT_TRUE(ExportSucceeded(Export()));
+    fs::rename(dir / "work" / "E2_Picon", dir / "work" / "unplugged");
+    tables.ChanelList[e2].HasPicon = false;
+    ExportResult result = Export();
+    EXPECT_TRUE(fs::exists(Output() / FileOf(e2)));
+    EXPECT_TRUE(result.removed.empty());
+    EXPECT_NE(ExportSummary(result).find(
+                  "\nПапка \"E2_Picon\" не найдена: файлы прошлых экспортов из неё оставлены"),
+              std::string::npos)
+        << ExportSummary(result);
+    // Back again, and the picon really gone: now the file goes.
+    fs::rename(dir / "work" / "unplugged", dir / "work" / "E2_Picon");
+    result = Export();
+    EXPECT_EQ(result.removed, std::vector<std::string>{FileOf(e2)});
+    EXPECT_TRUE(result.missingFolders.empty());
+}
+
+// A moved working folder finds its record by its files; the old one goes with the old path.
+TEST_F(ExportFolder, RecordFollowsAMovedWorkingFolder) {
+    AddChannel(1, "a.jpg");
+    const size_t lost = AddChannel(2, "b.jpg");
+    ASSERT_TRUE(ExportSucceeded(Export()));
+    fs::rename(dir / "work", dir / "moved");
+    tables.BaseDir = test::FolderText(dir / "moved");
+    for (TChanel& channel : tables.ChanelList) {
+        channel.PiconFile = PathText(dir / "moved" / "E2_Picon" / LeafName(channel.PiconFile));
+    }
+    tables.ChanelList[lost].HasPicon = false;
+    const ExportResult result = Export();
+    EXPECT_EQ(result.removed, std::vector<std::string>{FileOf(lost)});
+    EXPECT_TRUE(result.foreign.empty());
+    EXPECT_EQ(AllFiles(dir / "state").size(), 1u) << "re-keyed, not copied";
+}
+
+TEST_F(ExportFolder, PiconLargerThanAnyPictureIsRefusedUnread) {
+    const size_t huge = AddChannel(1, "huge.jpg");
+    AddChannel(2, "b.jpg");
+    fs::resize_file(tables.ChanelList[huge].PiconFile, kLargestPiconFile + (uint64_t{6} << 20));
+    const ExportResult result = Export();
+    EXPECT_EQ(result.written, 1);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].path, tables.ChanelList[huge].PiconFile);
+    EXPECT_EQ(result.failures[0].reason,
+              "файл слишком велик для пикона: 70 МБ, допустимо не больше 64 МБ");
 }
 
 }  // namespace
