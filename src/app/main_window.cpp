@@ -255,7 +255,11 @@ void TfPiconConverter::ExportFinished(const QString& summary, bool succeeded,
         return;
     }
     // A long list of skipped pictures goes into the details, the box stays small.
-    ShowMessage(this, succeeded ? QMessageBox::NoIcon : QMessageBox::Warning, summary);
+    // Where the files went, first, as a long list goes into the details.
+    const QStringList lines = summary.split(QLatin1Char('\n'));
+    const QString place = Q(ExportFolderLine(tables_.BaseDir));
+    ShowMessage(this, succeeded ? QMessageBox::NoIcon : QMessageBox::Warning,
+                (QStringList{lines.first(), place} + lines.mid(1)).join(QLatin1Char('\n')));
 }
 
 void TfPiconConverter::SetUpOverview() {

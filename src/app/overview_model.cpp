@@ -14,7 +14,7 @@ OverviewModel::OverviewModel(const ParseTables& tables, ThumbnailLoader* loader,
 
 std::vector<int32_t> OverviewModel::Rows() const {
     if (!readable_) return {};
-    return OverviewRows(tables_, filter_, search_.toStdString());
+    return OverviewRows(tables_, filter_, search_.toStdString(), satellite_.toStdString());
 }
 
 void OverviewModel::Reload(bool readable) {
@@ -25,9 +25,11 @@ void OverviewModel::Reload(bool readable) {
     endResetModel();
 }
 
-void OverviewModel::SetFilter(OverviewFilter filter, const QString& searchText) {
+void OverviewModel::SetFilter(OverviewFilter filter, const QString& searchText,
+                              const QString& satellite) {
     filter_ = filter;
     search_ = searchText;
+    satellite_ = satellite;
     std::vector<int32_t> rows = Rows();
     if (rows == rows_) return;
     beginResetModel();

@@ -28,7 +28,8 @@ public:
     // Rebuilds the rows from the tables, e.g. after a parse; empty while the tables are not
     // to be read.
     void Reload(bool readable);
-    void SetFilter(OverviewFilter filter, const QString& searchText);
+    // `satellite` is one of SatellitePlaces, or empty for every satellite.
+    void SetFilter(OverviewFilter filter, const QString& searchText, const QString& satellite);
     // One channel's picon changed: its cell repaints, or it leaves or joins the filter.
     void ChannelChanged(int32_t channel);
     int32_t ChannelAt(int row) const;
@@ -50,6 +51,7 @@ private:
     std::vector<bool> namesakes_;  // by channel, made with the rows on a reload
     OverviewFilter filter_ = OverviewFilter::All;
     QString search_;
+    QString satellite_;
     bool readable_ = false;
 };
 

@@ -35,6 +35,10 @@ void OverviewPage::AddView(const OverviewControls& controls) {
         }
     }
     controls.search->setPlaceholderText(Q(kOverviewSearchHint));
+    if (controls.satellite) {
+        connect(controls.satellite, &QComboBox::currentIndexChanged, this,
+                &OverviewPage::ApplyFilter);
+    }
     views_.push_back(controls);
 
     auto* grid = new OverviewGrid(tables_, model_, loader_, controls.grid, this);
@@ -73,7 +77,28 @@ void OverviewPage::FollowControls(const OverviewControls& changed) {
 void OverviewPage::ApplyFilter() {
     const OverviewControls& view = views_.front();
     const int item = std::max(view.filter->currentIndex(), 0);
-    model_->SetFilter(static_cast<OverviewFilter>(item), view.search->text());
+    QString satellite;
+    for (const OverviewControls& each : views_) {
+        if (each.satellite && each.satellite->currentIndex() > 0)
+            satellite = each.satellite->currentText();
+    }
+    model_->SetFilter(static_cast<OverviewFilter>(item), view.search->text(), satellite);
+}
+
+void OverviewPage::FillSatellites() {
+    for (const OverviewControls& view : views_) {
+        if (!view.satellite) continue;
+        const QSignalBlocker block(view.satellite);
+        const QString chosen =
+            view.satellite->currentIndex() > 0 ? view.satellite->currentText() : QString();
+        view.satellite->clear();
+        view.satellite->addItem(Q(kAllSatellites));
+        if (model_->Readable()) {
+            for (const std::string& place : SatellitePlaces(tables_))
+                view.satellite->addItem(Q(place));
+        }
+        view.satellite->setCurrentIndex(std::max(view.satellite->findText(chosen), 0));
+    }
 }
 
 void OverviewPage::ShowCounts() {
@@ -92,8 +117,9 @@ void OverviewPage::Open(const PictureLook& look) {
     if (stale_) {
         stale_ = false;
         loader_->Clear();
-        ApplyFilter();
         model_->Reload(true);
+        FillSatellites();
+        ApplyFilter();
         return;
     }
     // The browser may have given channels picons meanwhile.
@@ -110,7 +136,9 @@ void OverviewPage::Release() {
 void OverviewPage::ShowWindow(QWidget* owner) {
     if (!window_) {
         window_ = new OverviewWindow(owner);
-        AddView({window_->Filter(), window_->Search(), window_->Grid(), window_->Count()});
+        AddView({window_->Filter(), window_->Search(), window_->Grid(), window_->Count(),
+                 window_->Satellite()});
+        FillSatellites();
         ShowStatus(status_, statusTip_);
     }
     window_->show();

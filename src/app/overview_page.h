@@ -30,6 +30,8 @@ struct OverviewControls {
     QLineEdit* search = nullptr;
     QListView* grid = nullptr;
     QLabel* count = nullptr;  // "Показано N из M"
+    // The satellite filter: only the own window has room for it beside the others.
+    QComboBox* satellite = nullptr;
 };
 
 // Wires the views' controls: the filter boxes and search fields, which show one filter and
@@ -73,6 +75,8 @@ private:
     // One view's filter or text changed: every view shows it, and the model narrows to it.
     void FollowControls(const OverviewControls& changed);
     void ApplyFilter();
+    // The satellite filter's items for the tables of now, the chosen one kept if still there.
+    void FillSatellites();
     void ShowCounts();
 
     const ParseTables& tables_;

@@ -30,6 +30,10 @@ OverviewWindow::OverviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     filter_ = new QComboBox(this);
     filter_->setObjectName(QStringLiteral("OverviewWindowFilter"));
     filter_->setMinimumWidth(150);
+    satellite_ = new QComboBox(this);
+    satellite_->setObjectName(QStringLiteral("OverviewWindowSatellite"));
+    satellite_->setMinimumWidth(150);
+    satellite_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("OverviewWindowSearch"));
     search_->setMinimumWidth(250);
@@ -49,6 +53,7 @@ OverviewWindow::OverviewWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(filter_);
+    bar->addWidget(satellite_);
     bar->addWidget(search_);
     bar->addStretch();
     auto* footer = new QHBoxLayout;
@@ -80,6 +85,8 @@ OverviewWindow::~OverviewWindow() {
 
 void OverviewWindow::closeEvent(QCloseEvent* event) {
     RememberGeometry();
+    // The page shows the same grid without a satellite filter of its own: all of them again.
+    satellite_->setCurrentIndex(0);
     QWidget::closeEvent(event);
 }
 

@@ -25,6 +25,7 @@ public:
     QListView* Grid() const { return grid_; }
     QLabel* Count() const { return count_; }
     QLabel* Status() const { return status_; }
+    QComboBox* Satellite() const { return satellite_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,7 +37,9 @@ private:
     QLineEdit* search_;
     QListView* grid_;
     QLabel* count_;
-    QLabel* status_;  // the main window's status line, for a pick made here
+    QLabel* status_;
+    QComboBox* satellite_;  // narrows the grid to one satellite while the window is open  // the
+                            // main window's status line, for a pick made here
     MarkLegend* legend_;
 };
 

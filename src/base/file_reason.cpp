@@ -4,9 +4,7 @@
 
 namespace picon {
 
-namespace {
-
-std::string ErrnoReason(int error) {
+std::string FileReason(int error) {
     switch (error) {
         case ENOENT:
             return "нет такого файла или папки";
@@ -56,15 +54,13 @@ std::string ErrnoReason(int error) {
     }
 }
 
-}  // namespace
-
 std::string FileReason(const std::error_code& error) {
     // On Windows the system's category holds Windows error numbers, not errno values.
 #ifdef _WIN32
-    if (error.category() == std::generic_category()) return ErrnoReason(error.value());
+    if (error.category() == std::generic_category()) return FileReason(error.value());
 #else
     if (error.category() == std::generic_category() || error.category() == std::system_category())
-        return ErrnoReason(error.value());
+        return FileReason(error.value());
 #endif
     return error.message();
 }

@@ -128,4 +128,8 @@ std::string ExportSummary(const ExportResult& result) {
     return text;
 }
 
+std::string ExportFolderLine(const std::string& baseDir) {
+    return "Файлы для ресивера в папке " + WorkingFolderPath(baseDir, kOutputFolder);
+}
+
 }  // namespace picon

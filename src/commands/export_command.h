@@ -29,4 +29,8 @@ std::string OutOfMemoryText(const std::string& picon);
 // The end message, one line per "\n", the paths as the file system gives them.
 std::string ExportSummary(const ExportResult& result);
 
+// The line the window adds to the summary: where the receiver's files are,
+// "Файлы для ресивера в папке <BaseDir>to_Korvex".
+std::string ExportFolderLine(const std::string& baseDir);
+
 }  // namespace picon

@@ -84,7 +84,7 @@ bool PassesFilter(const TChanel& channel, OverviewFilter filter) {
 }
 
 std::vector<int32_t> OverviewRows(const ParseTables& tables, OverviewFilter filter,
-                                  std::string_view searchEditText) {
+                                  std::string_view searchEditText, std::string_view satellite) {
     const std::string searchText = MakeSearchText(searchEditText);
     std::vector<int32_t> rows;
     rows.reserve(tables.ChanelList.size());
@@ -92,9 +92,21 @@ std::vector<int32_t> OverviewRows(const ParseTables& tables, OverviewFilter filt
         const TChanel& channel = tables.ChanelList[i];
         if (!PassesFilter(channel, filter)) continue;
         if (!searchText.empty() && !NameMatches(channel, searchText)) continue;
+        if (!satellite.empty() && ChannelPlace(tables, i) != satellite) continue;
         rows.push_back(static_cast<int32_t>(i));
     }
     return rows;
+}
+
+std::vector<std::string> SatellitePlaces(const ParseTables& tables) {
+    std::vector<std::string> places;
+    std::unordered_map<std::string, bool> seen;
+    for (size_t i = 0; i < tables.ChanelList.size(); ++i) {
+        std::string place = ChannelPlace(tables, i);
+        if (place.empty() || !seen.emplace(place, true).second) continue;
+        places.push_back(std::move(place));
+    }
+    return places;
 }
 
 std::string PictureProblemLine(std::string_view reason) {

@@ -58,8 +58,14 @@ bool PassesFilter(const TChanel& channel, OverviewFilter filter);
 // The indexes in ChanelList of the channels the grid shows, in table order: those that pass
 // the filter and whose name contains the search text, matched as the browser's search
 // matches (trimmed, lower-cased; an empty or blank text narrows nothing).
+// A satellite (its place, as ChannelPlace words it) narrows them to its channels; empty: all.
 std::vector<int32_t> OverviewRows(const ParseTables& tables, OverviewFilter filter,
-                                  std::string_view searchEditText);
+                                  std::string_view searchEditText, std::string_view satellite = {});
+
+// The satellite filter's first item, which narrows nothing, and the others: the places of
+// the channels' satellites, each once, in the order of their first channel.
+inline constexpr std::string_view kAllSatellites = "Все спутники";
+std::vector<std::string> SatellitePlaces(const ParseTables& tables);
 
 // The cell's tooltip: the channel, its satellite and position (`place`, so that namesakes are
 // told apart), how it got its picon and the picon's full path, every picon offered; with a

@@ -64,6 +64,25 @@ private slots:
         QCOMPARE(T().CurChanel, 2);
     }
 
+    // A box with a short message is still wide enough for the program's title beside the
+    // frame's buttons, which a window manager would otherwise cut to «Конве... Korvex».
+    void boxShowsItsTitleWhole() {
+        QString title;
+        int width = 0;
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) return false;
+            title = box->windowTitle();
+            width = box->width();
+            box->accept();
+            return true;
+        });
+        Click(window_.get(), "bFind");  // the blank search text's «Введите имя канала!»
+        QCOMPARE(title, QStringLiteral("Конвертер пиконов Korvex"));
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(title);
+        QVERIFY2(width >= titleWidth + 140, qPrintable(QString::number(width)));
+    }
+
     // The dialog names the channel and offers both kinds at once, then each kind.
     void dialogNamesTheChannel() {
         Click(window_.get(), "Bnext");  // Россия 1

@@ -541,7 +541,12 @@ private slots:
         QMetaObject::invokeMethod(window_.get(), "Button8Click", Qt::QueuedConnection);
         QTRY_VERIFY(!message.isEmpty());
         ExportOptions options;
-        QCOMPARE(message, Q(ExportSummary(RunSparkExport(window_->Tables(), options))));
+        // The batch command's summary, with where the files went after its first line.
+        QStringList summary =
+            Q(ExportSummary(RunSparkExport(window_->Tables(), options))).split(QLatin1Char('\n'));
+        summary.insert(1, QStringLiteral("Файлы для ресивера в папке ") +
+                              QDir::toNativeSeparators(Path("to_Korvex")));
+        QCOMPARE(message, summary.join(QLatin1Char('\n')));
         QTRY_VERIFY(Control(window_.get(), "Button8")->isEnabled());
     }
 

@@ -306,6 +306,33 @@ private slots:
                  QStringLiteral("Показано 5 из 5"));
     }
 
+    // The own window narrows the grid to one satellite, each named with its position; closed,
+    // it leaves the page showing every satellite again.
+    void satelliteFilter() {
+        Ttp hotBird;
+        hotBird.SatKey = 2;
+        hotBird.TpKey = 5;
+        hotBird.SatName = "Hot Bird";
+        hotBird.Longitude = 130;
+        T().TpList.push_back(hotBird);
+        T().ChanelList[3].SatKey = 2;
+        T().ChanelList[3].TpKey = 5;
+        ShowPage();
+        OpenOwnWindow();
+        auto* box = OwnWindow()->findChild<QComboBox*>(QStringLiteral("OverviewWindowSatellite"));
+        QVERIFY(box);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        QCOMPARE(items, QStringList({QStringLiteral("Все спутники"), QStringLiteral("0.0°E"),
+                                     QStringLiteral("Hot Bird 13.0°E")}));
+        box->setCurrentIndex(2);
+        QCOMPARE(CellsOf(WindowGrid()), QList<int>({3}));
+        QCOMPARE(Control<QLabel>(window_.get(), "OverviewCount")->text(),
+                 QStringLiteral("Показано 1 из 5"));
+        OwnWindow()->close();
+        QCOMPARE(CellsOf(PageGrid()), QList<int>({0, 1, 2, 3, 4}));
+    }
+
     // Before the new folder's parse the own window says what to do, and a pick made in it is
     // said in its own status line.
     void ownWindowAfterAnotherFolder() {

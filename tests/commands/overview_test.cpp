@@ -210,6 +210,15 @@ TEST(OverviewCell, PlaceNamesSatelliteAndPosition) {
         t.ChanelList = {test::ChannelOn(t.TpList[0], 1, {}, "ЖАРА")};
         EXPECT_EQ(ChannelPlace(t, 0), c.place) << c.longitude;
     }
+    // The satellite filter: each place once, in the order of its first channel.
+    t.TpList = {test::Transponder(1, 130), test::Transponder(2, 192), test::Transponder(3, 192)};
+    for (Ttp& tp : t.TpList) tp.SatName = tp.Longitude == 130 ? "Hot Bird" : "Astra";
+    t.ChanelList = {test::ChannelOn(t.TpList[1], 1, {}, "ЖАРА"), test::ChannelOn(t.TpList[0], 2),
+                    test::ChannelOn(t.TpList[2], 3)};
+    EXPECT_EQ(SatellitePlaces(t), (std::vector<std::string>{"Astra 19.2°E", "Hot Bird 13.0°E"}));
+    EXPECT_EQ(OverviewRows(t, OverviewFilter::All, "", "Astra 19.2°E"),
+              (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(OverviewRows(t, OverviewFilter::All, "", ""), (std::vector<int32_t>{0, 1, 2}));
     t.ChanelList[0].TpKey = 99;  // its transponder is not in TpList
     EXPECT_EQ(ChannelPlace(t, 0), "");
     EXPECT_EQ(CellToolTip(t.ChanelList[0], {}, "Astra 19.2°E"),
