@@ -107,7 +107,9 @@ std::vector<QAction*> AddSuggestionActions(QMenu* menu, const TChanel& channel,
             Q(i == 0 ? AcceptSuggestionAction(offered[i]) : OtherSuggestionAction(offered[i])));
         action->setObjectName(namePrefix + QString::number(i + 1));
         const QString path = QtPath(offered[i].FileName);
-        action->setToolTip(path);
+        // The picon and why it is offered.
+        action->setToolTip(
+            offered[i].Reason.empty() ? path : path + QLatin1Char('\n') + Q(offered[i].Reason));
         QObject::connect(action, &QAction::triggered, menu, [accept, path] { accept(path); });
         actions.push_back(action);
     }

@@ -177,6 +177,11 @@ std::string OfferLines(const TChanel& channel) {
         if (i > 0) text += '\n';
         text += i == 0 ? "Предложение: " : "Ещё предложение: ";
         text += offered[i].FileName;
+        if (!offered[i].Reason.empty()) {
+            text += " (";
+            text += offered[i].Reason;
+            text += ')';
+        }
     }
     return text;
 }

@@ -110,44 +110,83 @@ int32_t FindPicon(const NameKeys& keys, const NameIndex& index, std::string_view
 
 // A word of a channel's name with its readings and what it is to the suggestions.
 struct Word {
+    std::string text;  // as the name writes it
     AsciiPieces pieces;
+    AsciiPieces rare;     // with the rare readings too; empty when the word has none
     std::string reading;  // the first
     NameWordClass kind;
 };
 
+// A form of a channel's name the suggestions look for, and how it differs from the name.
+struct Form {
+    AsciiPieces pieces;
+    std::string reason;  // empty for the whole name
+};
+
+// Words joined for a reason: "ТВ", "ТВ и HD", "ТВ, HD и 4K".
+std::string Listed(const std::vector<std::string>& words) {
+    std::string text;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? " и " : ", ";
+        text += words[i];
+    }
+    return text;
+}
+
+std::string WordsReason(std::string_view one, std::string_view several,
+                        const std::vector<std::string>& words) {
+    return std::string(words.size() == 1 ? one : several) + " " + Listed(words);
+}
+
 // The names the suggestions try for a channel: the whole name, then without the filler words,
-// with numbers as digits, without region words, each with the changes before it.
-std::vector<AsciiPieces> NameForms(const std::vector<Word>& words) {
-    bool fillers = false, numbers = false, regions = false;
+// with numbers as digits, without region words, each with the changes before it; then the
+// whole name in the rare readings.
+std::vector<Form> NameForms(const std::vector<Word>& words) {
+    bool fillers = false, numbers = false, regions = false, rare = false;
     for (const Word& w : words) {
         fillers = fillers || w.kind.kind == NameWordKind::Filler;
         numbers = numbers || w.kind.kind == NameWordKind::Number;
         regions = regions || w.kind.kind == NameWordKind::Region;
+        rare = rare || !w.rare.empty();
     }
-    std::vector<AsciiPieces> forms;
-    auto add = [&](bool dropFillers, bool digits, bool dropRegions) {
-        AsciiPieces pieces;
+    std::vector<Form> forms;
+    auto add = [&](bool dropFillers, bool digits, bool dropRegions, bool rareReadings) {
+        Form form;
+        std::vector<std::string> dropped;
         for (const Word& w : words) {
-            if (dropFillers && w.kind.kind == NameWordKind::Filler) continue;
-            if (dropRegions && w.kind.kind == NameWordKind::Region) continue;
+            if ((dropFillers && w.kind.kind == NameWordKind::Filler) ||
+                (dropRegions && w.kind.kind == NameWordKind::Region)) {
+                dropped.push_back(w.text);
+                continue;
+            }
             if (digits && w.kind.kind == NameWordKind::Number) {
-                AppendPieces(pieces, {{std::string(w.kind.digits)}});
+                AppendPieces(form.pieces, {{std::string(w.kind.digits)}});
             } else {
-                AppendPieces(pieces, w.pieces);
+                AppendPieces(form.pieces, rareReadings && !w.rare.empty() ? w.rare : w.pieces);
             }
         }
-        if (!pieces.empty()) forms.push_back(std::move(pieces));
+        if (form.pieces.empty()) return;
+        std::vector<std::string> reasons;
+        if (!dropped.empty()) reasons.push_back(WordsReason("без слова", "без слов", dropped));
+        if (digits) reasons.emplace_back("число цифрами");
+        if (rareReadings) reasons.emplace_back("другое написание");
+        for (size_t i = 0; i < reasons.size(); ++i) {
+            if (i > 0) form.reason += ", ";
+            form.reason += reasons[i];
+        }
+        forms.push_back(std::move(form));
     };
-    add(false, false, false);
-    if (fillers) add(true, false, false);
+    add(false, false, false, false);
+    if (fillers) add(true, false, false, false);
     if (numbers) {
-        add(false, true, false);
-        if (fillers) add(true, true, false);
+        add(false, true, false, false);
+        if (fillers) add(true, true, false, false);
     }
     if (regions) {
-        add(true, false, true);
-        if (numbers) add(true, true, true);
+        add(true, false, true, false);
+        if (numbers) add(true, true, true, false);
     }
+    if (rare) add(false, false, false, true);
     return forms;
 }
 
@@ -160,102 +199,159 @@ public:
               const std::vector<bool>& asciiStyle)
         : keys_(keys) {
         std::vector<std::string> forms;
-        std::vector<int32_t> picons;
-        readingLength_.reserve(fileKeys.size());
+        std::vector<int32_t> ids;
+        reading_.reserve(fileKeys.size());
         for (size_t i = 0; i < fileKeys.size(); ++i) {
             // A file named in UTF-8 style is compared by its ASCII reading.
-            std::string reading;
-            if (!asciiStyle[i]) reading = FirstReading(keys.AsciiKey(fileKeys[i]));
-            const std::string_view ascii = asciiStyle[i] ? std::string_view(fileKeys[i]) : reading;
-            readingLength_.push_back(ascii.size());
-            for (std::string& form : WithoutAddedWords(ascii)) {
+            std::string reading =
+                asciiStyle[i] ? fileKeys[i] : FirstReading(keys.AsciiKey(fileKeys[i]));
+            for (std::string& form : WithoutAddedWords(reading)) {
+                ids.push_back(static_cast<int32_t>(shortened_.size()));
+                shortened_.push_back({static_cast<int32_t>(i), form});
                 forms.push_back(std::move(form));
-                picons.push_back(static_cast<int32_t>(i));
             }
-            if (!reading.empty()) {
-                forms.push_back(std::move(reading));
-                picons.push_back(static_cast<int32_t>(i));
+            if (!asciiStyle[i] && !reading.empty()) {
+                ids.push_back(static_cast<int32_t>(shortened_.size()));
+                shortened_.push_back({static_cast<int32_t>(i), reading});
+                forms.push_back(reading);
             }
+            reading_.push_back(std::move(reading));
         }
-        shorter_ = NameIndex(std::move(forms), picons);
+        shorter_ = NameIndex(std::move(forms), ids);
     }
 
-    // The suggestions of the channel named `name`, searching the file keys in `index`.
-    std::vector<std::pair<int32_t, double>> Suggest(std::string_view name,
-                                                    const NameIndex& index) const {
+    // The suggestions of the channel named `name`, searching the file keys in `index`, best
+    // first: those a form of the name names rank above those only spelt alike, and of those
+    // the file that only adds words picon names add to the whole name ranks first.
+    std::vector<TNameSuggestion> Suggest(std::string_view name, const NameIndex& index,
+                                         const TArrNamePicon& picons) const {
         std::vector<Word> words;
         for (const std::string& text : NameWords(name)) {
             Word w;
+            w.text = text;
             w.pieces = keys_.AsciiKey(text);
+            w.rare = keys_.RareAsciiKey(text, RareReadings::UkrainianAndLoanwords);
             w.reading = FirstReading(w.pieces);
             if (w.reading.empty()) continue;
             w.kind = ClassifyNameWord(w.reading);
             words.push_back(std::move(w));
         }
-        std::vector<std::pair<int32_t, double>> found;
-        if (words.empty()) return found;
+        std::vector<Offer> found;
+        if (words.empty()) return {};
         std::string whole;
         for (const Word& w : words) whole += w.reading;
-        auto offer = [&](int32_t picon, double score) {
-            for (auto& [p, s] : found) {
-                if (p == picon) {
-                    s = std::max(s, score);
+        // Each picon once, with its best score and what gave it.
+        auto offer = [&](int32_t picon, double score, const Form* form, int32_t core) {
+            for (Offer& o : found) {
+                if (o.picon == picon) {
+                    if (score > o.score) o = {picon, score, form, core};
                     return;
                 }
             }
-            found.emplace_back(picon, score);
+            found.push_back({picon, score, form, core});
         };
-        // A picon that one form of the name names, whole or without words its own name adds,
-        // ranks above every picon that is only spelt alike: half the score, and the other half
-        // for the share of the two whole names that the form is.
-        const std::vector<AsciiPieces> forms = NameForms(words);
+        // The share of the two whole names that a form of the name is.
+        auto share = [&](std::string_view form, int32_t picon) {
+            const double both =
+                static_cast<double>(whole.size() + reading_[static_cast<size_t>(picon)].size());
+            return std::min(1.0, 2.0 * static_cast<double>(form.size()) / both);
+        };
+        const std::vector<Form> forms = NameForms(words);
         std::vector<std::string> formReadings;
         formReadings.reserve(forms.size());
-        for (const AsciiPieces& form : forms) {
-            formReadings.push_back(FirstReading(form));
-            const double shared = 2.0 * static_cast<double>(formReadings.back().size());
-            for (const NameIndex* keys : {&index, &shorter_}) {
-                for (int32_t picon : keys->FindAll(form, kMost)) {
-                    const double both = static_cast<double>(
-                        whole.size() + readingLength_[static_cast<size_t>(picon)]);
-                    offer(picon, 0.5 + 0.5 * std::min(1.0, shared / both));
-                }
+        for (const Form& form : forms) {
+            formReadings.push_back(FirstReading(form.pieces));
+            const std::string& reading = formReadings.back();
+            const bool wholeName = form.reason.empty();
+            // A file that only adds words to the whole name is the channel's most often.
+            auto score = [&](int32_t picon) {
+                return wholeName ? kOnlyAdds + kOnlyAddsSpan * share(reading, picon)
+                                 : kForm + kFormSpan * share(reading, picon);
+            };
+            for (int32_t picon : index.FindAll(form.pieces, kMost)) {
+                offer(picon, score(picon), &form, -1);
+            }
+            for (int32_t id : shorter_.FindAll(form.pieces, kMost)) {
+                const int32_t picon = shortened_[static_cast<size_t>(id)].first;
+                offer(picon, score(picon), &form, id);
             }
         }
-        // Spelt alike: the keys that begin as the name does, the whole one or without fillers;
-        // they score below one half, so three picons of the forms leave no room for them.
+        // Spelt alike: the keys that begin as the name does, the whole one or without fillers,
+        // and the files whose names do without the words they add; below every form.
         for (size_t f = 0; f < forms.size() && f < 2 && found.size() < kMost; ++f) {
             const std::string& reading = formReadings[f];
-            for (const auto& [key, picon] : index.Near(reading, kNearMost)) {
+            auto alike = [&](std::string_view key, int32_t picon) {
                 // Lengths that differ by more than the tolerance cannot be spelt alike.
                 const double longer = static_cast<double>(std::max(key.size(), reading.size()));
                 const double apart =
                     static_cast<double>(key.size() > reading.size() ? key.size() - reading.size()
                                                                     : reading.size() - key.size());
-                if (apart > (1 - kSpeltAlike) * longer) continue;
+                if (apart > (1 - kSpeltAlike) * longer) return;
                 const double closeness = Closeness(reading, key);
-                if (closeness >= kSpeltAlike) offer(picon, 0.5 * closeness);
+                if (closeness >= kSpeltAlike) offer(picon, kAlike * closeness, nullptr, -1);
+            };
+            for (const auto& [key, picon] : index.Near(reading, kNearMost)) alike(key, picon);
+            for (const auto& [key, id] : shorter_.Near(reading, kNearMost)) {
+                alike(key, shortened_[static_cast<size_t>(id)].first);
             }
         }
         std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.second > b.second; });
-        if (found.size() > kMost) found.resize(kMost);
-        return found;
+                         [](const Offer& a, const Offer& b) { return a.score > b.score; });
+        std::vector<TNameSuggestion> offered;
+        for (const Offer& o : found) {
+            if (offered.size() == kMost || o.score < kOffered) break;
+            offered.push_back({picons[static_cast<size_t>(o.picon)].FileName, o.score, Reason(o)});
+        }
+        return offered;
     }
 
     static constexpr size_t kMost = 3;
 
 private:
+    struct Offer {
+        int32_t picon;
+        double score;
+        const Form* form;  // that names the picon; none when only spelt alike
+        int32_t core;      // the key without added words the form is, or -1
+    };
+
+    // Why the picon is offered, in the user's words.
+    std::string Reason(const Offer& o) const {
+        if (o.form == nullptr) return "похожее имя";
+        std::string reason = o.form->reason;
+        if (o.core >= 0) {
+            const auto& [picon, core] = shortened_[static_cast<size_t>(o.core)];
+            const std::vector<std::string> added =
+                AddedWords(reading_[static_cast<size_t>(picon)], core);
+            if (!added.empty()) {
+                if (!reason.empty()) reason += ", ";
+                reason += WordsReason("файл добавляет слово", "файл добавляет слова", added);
+            }
+        }
+        return reason.empty() ? "имя файла другим письмом" : reason;
+    }
+    // The scores: a file that only adds words to the whole name from 0.9, one a shorter form
+    // names from 0.5, each up by the share of the names they have in common; one spelt alike
+    // half its closeness.
+    static constexpr double kOnlyAdds = 0.9;
+    static constexpr double kOnlyAddsSpan = 0.1;
+    static constexpr double kForm = 0.5;
+    static constexpr double kFormSpan = 0.4;
+    static constexpr double kAlike = 0.5;
+    // Below this an offer is more often wrong than right: a channel without a picon of its own
+    // is offered none.
+    static constexpr double kOffered = 0.35;
     // More keys than this beginning like the name say nothing of it.
     static constexpr size_t kNearMost = 32;
     // Two readings closer than this are spelt alike.
     static constexpr double kSpeltAlike = 0.6;
 
     const NameKeys& keys_;
-    std::vector<size_t> readingLength_;  // of each picon's key in ASCII style
-    // The ASCII readings of the files named in UTF-8 style, and every key without the words
-    // picon names add.
+    std::vector<std::string> reading_;  // of each picon's key in ASCII style
+    // Every key without the words picon names add, and the ASCII readings of the files named
+    // in UTF-8 style, each with its picon.
     NameIndex shorter_{{}};
+    std::vector<std::pair<int32_t, std::string>> shortened_;  // the picon and key of each
 };
 
 }  // namespace
@@ -305,10 +401,10 @@ void NamePass(ParseTables& tables) {
         c.Suggestions.clear();
         if (c.HasPicon || c.How.Rule != PiconRule::None) continue;
         const std::string unshifted = WithoutTimeShift(c.Name);
-        for (const auto& [picon, score] :
-             suggester.Suggest(unshifted.empty() ? c.Name : unshifted, index)) {
-            c.Suggestions.push_back({picons[static_cast<size_t>(picon)].FileName, score});
-        }
+        const std::string_view name = unshifted.empty() ? std::string_view(c.Name) : unshifted;
+        // A leading multiplex number says nothing of the channel.
+        const std::string numberless = WithoutMultiplexNumber(keys, name);
+        c.Suggestions = suggester.Suggest(numberless.empty() ? name : numberless, index, picons);
     }
 }
 

@@ -190,25 +190,34 @@ AsciiPieces NameKeys::AsciiKey(std::string_view name) const { return Pieces(name
 
 AsciiPieces NameKeys::RareAsciiKey(std::string_view name, RareReadings rare) const {
     // Most names hold neither; their bytes tell without the normal form.
-    const bool ks =
-        rare == RareReadings::UkrainianAndKsAsX && HasPairOf(name, {"к", "К"}, {"с", "С"});
+    const bool loanwords = rare == RareReadings::UkrainianAndLoanwords &&
+                           (HasPairOf(name, {"к", "К"}, {"с", "С"}) ||
+                            HasPairOf(name, {"с", "С"}, {"е", "Е", "и", "И", "ы", "Ы", "я", "Я"}));
     const bool ukrainian =
         HasAny(name, {"і", "ї", "є", "ґ", "І", "Ї", "Є", "Ґ"}) && HasAny(name, {"и", "И"});
-    if (!ks && !ukrainian) return {};
-    return Pieces(name, ukrainian, ks);
+    if (!loanwords && !ukrainian) return {};
+    return Pieces(name, ukrainian, loanwords);
 }
 
-AsciiPieces NameKeys::Pieces(std::string_view name, bool ukrainian, bool ks) const {
+AsciiPieces NameKeys::Pieces(std::string_view name, bool ukrainian, bool loanwords) const {
     const icu::UnicodeString folded = icu_->Fold(name);
     AsciiPieces pieces;
     for (int32_t i = 0; i < folded.length();) {
         const UChar32 c = folded.char32At(i);
         i += U16_LENGTH(c);
-        if (ks && c == U'к' && i < folded.length() && folded.char32At(i) == U'с') {
+        if (loanwords && c == U'к' && i < folded.length() && folded.char32At(i) == U'с') {
             // The Latin x of loanwords that Russian spells кс.
             pieces.push_back({"ks", "x"});
             ++i;
             continue;
+        }
+        if (loanwords && c == U'с' && i < folded.length()) {
+            // The Latin c that sounds s before e and i.
+            const UChar32 next = folded.char32At(i);
+            if (next == U'е' || next == U'и' || next == U'ы' || next == U'я') {
+                pieces.push_back({"s", "c"});
+                continue;
+            }
         }
         if (ukrainian && c == U'и') {
             // Ukrainian и sounds as y; the Russian reading i comes after it here.
@@ -436,6 +445,44 @@ std::vector<std::string> WithoutAddedWords(std::string_view key) {
         if (changed) forms.emplace_back(rest);
     }
     return forms;
+}
+
+std::vector<std::string> AddedWords(std::string_view key, std::string_view form) {
+    // As WithoutAddedWords takes them off, noting each.
+    auto shown = [](std::string_view word) {
+        std::string text(word);
+        const bool capitals = word.size() <= 3 && word != "int";
+        for (size_t i = 0; i < text.size(); ++i) {
+            if ((capitals || i == 0) && text[i] >= 'a' && text[i] <= 'z') text[i] -= 'a' - 'A';
+        }
+        return text;
+    };
+    std::vector<std::string> before, after;
+    std::string_view rest = key;
+    while (rest.size() > form.size()) {
+        bool changed = false;
+        for (const std::span<const std::string_view> list :
+             {std::span<const std::string_view>(kFillerWords),
+              std::span<const std::string_view>(kRegionWords)}) {
+            for (std::string_view w : list) {
+                if (EndsWithWord(rest, w)) {
+                    rest.remove_suffix(w.size());
+                    after.insert(after.begin(), shown(w));
+                    changed = true;
+                } else if (StartsWithWord(rest, w)) {
+                    rest.remove_prefix(w.size());
+                    before.push_back(shown(w));
+                    changed = true;
+                }
+                if (changed) break;
+            }
+            if (changed) break;
+        }
+        if (!changed) break;
+    }
+    if (rest != form) return {};
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
 }
 
 double Closeness(std::string_view a, std::string_view b) {

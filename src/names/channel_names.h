@@ -72,6 +72,11 @@ std::vector<std::string> NameWords(std::string_view name);
 // each step once, the shortest last; never the empty form.
 std::vector<std::string> WithoutAddedWords(std::string_view key);
 
+// The words `key` adds to `form`, one of its shorter forms, in the order of the key, each as a
+// user reads it ("tvzvezdahd", "zvezda" -> TV, HD; "stsinternational" -> International);
+// empty when `form` is none of them.
+std::vector<std::string> AddedWords(std::string_view key, std::string_view form);
+
 // How close two readings are: 1 less their edit distance (insertions, deletions, changes of
 // one character) over the longer one's length; 1 for two empty ones.
 double Closeness(std::string_view a, std::string_view b);
@@ -83,9 +88,10 @@ void AppendPieces(AsciiPieces& pieces, const AsciiPieces& more);
 enum class RareReadings : uint8_t {
     // и as y, then i, in a Ukrainian name, one with і, ї, є or ґ ("Ми-Україна" -> myukraina).
     Ukrainian,
-    // Those and кс as x, the Latin letter of loanwords ("Киномикс" -> kinomix): also the x of
-    // another channel's name, so for the suggestions only.
-    UkrainianAndKsAsX,
+    // Those and the Latin letters of loanwords, кс as x ("Киномикс" -> kinomix) and с as c
+    // before е, и, ы or я ("Синема" -> cinema): also the letters of other channels' names, so
+    // for the suggestions only.
+    UkrainianAndLoanwords,
 };
 
 // Makes the keys. Holds ICU's transliterator and remembers how it read each character, so
@@ -109,7 +115,7 @@ public:
     AsciiPieces RareAsciiKey(std::string_view name, RareReadings rare) const;
 
 private:
-    AsciiPieces Pieces(std::string_view name, bool ukrainian, bool ks) const;
+    AsciiPieces Pieces(std::string_view name, bool ukrainian, bool loanwords) const;
 
     struct Icu;
     std::unique_ptr<Icu> icu_;

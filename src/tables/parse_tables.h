@@ -61,6 +61,7 @@ struct PiconHow {
 struct TNameSuggestion {
     std::string FileName;  // full path
     double Score = 0;      // 0..1, higher is closer
+    std::string Reason;  // why it is offered, in the user's words ("файл добавляет слово TV")
 };
 
 // A channel's picon as the matching passes left it, kept when a hand decision overrules it so

@@ -110,7 +110,8 @@ private slots:
     // A channel without picon has nothing to take away; it is offered what the overview
     // offers it, in the picture's tooltip and menu, and accepting is a hand pick.
     void offerOnThePiconPage() {
-        T().ChanelList[1].Suggestions = {{StdPath("picked.png"), 0.9}, {StdPath("first.png"), 0.5}};
+        T().ChanelList[1].Suggestions = {{StdPath("picked.png"), 0.9, ""},
+                                         {StdPath("first.png"), 0.5, ""}};
         ShowPage();
         QCOMPARE(T().CurChanel, 1);
         QCOMPARE(Control<QLabel>(window_.get(), "IPicon")->toolTip(),

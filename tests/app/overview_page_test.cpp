@@ -222,8 +222,8 @@ private slots:
     // channel the user sees selected, and the status line says which it is.
     void acceptKeepsTheSelection() {
         fill();
-        T().ChanelList[1].Suggestions = {{Path("blue.jpg").toStdString(), 0.9}};
-        T().ChanelList[3].Suggestions = {{Path("green.png").toStdString(), 0.8}};
+        T().ChanelList[1].Suggestions = {{Path("blue.jpg").toStdString(), 0.9, ""}};
+        T().ChanelList[3].Suggestions = {{Path("green.png").toStdString(), 0.8, ""}};
         ShowPage();
         Control<QComboBox>(window_.get(), "OverviewFilterBox")->setCurrentIndex(5);
         QCOMPARE(Cells(), QList<int>({1, 3}));
@@ -249,8 +249,9 @@ private slots:
     // choices file, the cell then showing the picture in full.
     void acceptASuggestionFromTheGrid() {
         fill();
-        T().ChanelList[3].Suggestions = {{Path("blue.jpg").toStdString(), 0.9},
-                                         {Path("green.png").toStdString(), 0.4}};
+        T().ChanelList[3].Suggestions = {
+            {Path("blue.jpg").toStdString(), 0.9, "файл добавляет слово TV"},
+            {Path("green.png").toStdString(), 0.4, "похожее имя"}};
         ShowPage();
         auto* box = Control<QComboBox>(window_.get(), "OverviewFilterBox");
         box->setCurrentIndex(5);

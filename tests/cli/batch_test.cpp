@@ -601,7 +601,7 @@ TEST_F(BatchExportTest, SuggestionsGoIntoTheFileOrOntoStdout) {
     ASSERT_EQ(records.size(), 4u) << csv;
     EXPECT_EQ(records[0], (std::vector<std::string>{"number", "name", "rank", "picon", "score"}));
     EXPECT_EQ(records[1],
-              (std::vector<std::string>{"4", "Без пикона", "1", snp + "bezpikonatv.png", "0.950"}));
+              (std::vector<std::string>{"4", "Без пикона", "1", snp + "bezpikonatv.png", "0.990"}));
     EXPECT_EQ(records[2][0], "5");
     EXPECT_EQ(records[2][2], "1");
     EXPECT_EQ(records[2][3], snp + "poteryannyjhd.png");

@@ -120,8 +120,9 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     ParseTables t;
     t.ChanelList = {Channel("ЖАРА"), Channel("Жара ТВ", "/snp/zharatv.png", kByHand),
                     Channel("Жара HD", {}, kRemoved), Channel("Ловля")};
-    const std::vector<TNameSuggestion> offered = {{"/w/SNP_Picon/zharatv.png", 0.917},
-                                                  {"/w/SNP_Picon/zhara.png", 0.45}};
+    const std::vector<TNameSuggestion> offered = {
+        {"/w/SNP_Picon/zharatv.png", 0.917, "файл добавляет слово TV"},
+        {"/w/SNP_Picon/zhara.png", 0.45, "похожее имя"}};
     for (size_t i = 0; i < 3; ++i) t.ChanelList[i].Suggestions = offered;
     EXPECT_EQ(GroupOf(t.ChanelList[0]), PiconHowGroup::Suggested);
     EXPECT_EQ(GroupMark(PiconHowGroup::Suggested), "?");
@@ -136,8 +137,8 @@ TEST(OverviewCell, SuggestionsShowUntilAHandDecides) {
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithSuggestion, ""), std::vector<int32_t>{0});
     EXPECT_EQ(OverviewRows(t, OverviewFilter::WithoutPicon, ""), (std::vector<int32_t>{0, 2, 3}));
     EXPECT_EQ(CellToolTip(t.ChanelList[0]),
-              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png\n"
-              "Ещё предложение: /w/SNP_Picon/zhara.png");
+              "ЖАРА\nПикон: без пикона\nПредложение: /w/SNP_Picon/zharatv.png (файл добавляет "
+              "слово TV)\nЕщё предложение: /w/SNP_Picon/zhara.png (похожее имя)");
     EXPECT_EQ(AcceptSuggestionAction(offered[0]), "Принять предложение «zharatv.png»");
     EXPECT_EQ(OtherSuggestionAction(offered[1]), "Принять «zhara.png»");
     // The key explains the offer's mark as well as those of the picons given.

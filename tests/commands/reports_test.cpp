@@ -264,7 +264,8 @@ TEST(ShowReport, Report5IsOneLinePerChannelThenTheSkippedChoices) {
 TEST(ShowReport, Report5NamesTheFirstSuggestionOfAChannelWithoutPicon) {
     ParseTables t = SmallParse();
     TChanel& without = t.ChanelList[3];
-    without.Suggestions = {{"/w/SNP_Picon/zharatv.png", 0.9}, {"/w/SNP_Picon/zhara.png", 0.8}};
+    without.Suggestions = {{"/w/SNP_Picon/zharatv.png", 0.9, "файл добавляет слово TV"},
+                           {"/w/SNP_Picon/zhara.png", 0.8, "похожее имя"}};
     ASSERT_GT(ShowReport(t, 5).size(), 4u);
     EXPECT_EQ(ShowReport(t, 5)[4], "ProvC Без пикона: без пикона, предложение — zharatv.png");
     // Once a picon is taken away by hand, nothing is offered in its place.

@@ -246,7 +246,7 @@ TEST(NamePass, SuggestsCloseNamesBestFirst) {
         {"Жара (+2)", {"zharatv.png"}, {"zharatv.png"}},
         {"жара", {"жара тв.png"}, {"жара тв.png"}},
         // Spelt alike: a letter more or less, or other letters for one sound.
-        {"Приморье 24", {"primorskiy.png", "primorye24.png"}, {"primorye24.png", "primorskiy.png"}},
+        {"Приморье 24", {"primorskiy.png", "primorye24.png"}, {"primorye24.png"}},
         {"НСТВ", {"nst.png"}, {"nst.png"}},
         {"Бокс ТВ", {"boxtv.png"}, {"boxtv.png"}},
         // No more than three; of equal scores the first in the folder.
@@ -369,6 +369,56 @@ TEST(NamePass, KindsOfRealListNames) {
         EXPECT_EQ(got.How.Style, c.how.Style);
         EXPECT_EQ(got.How.WithoutNumber, c.how.WithoutNumber);
         EXPECT_EQ(got.How.WithoutQuality, c.how.WithoutQuality);
+    }
+}
+
+// The offers of the kinds of names real lists hold, with the reason each shows: a file that
+// only adds a word to the whole name ranks first, a leading multiplex number is no part of
+// the name, a loanword's Latin letters are tried, and what is only a little alike is not
+// offered.
+TEST(NamePass, SuggestionsOfRealListKindsWithTheirReasons) {
+    struct Case {
+        std::string channel;
+        std::vector<std::string> files;
+        std::vector<std::pair<std::string, std::string>> offered;  // file, reason; best first
+    };
+    const std::vector<Case> cases = {
+        {"СТС",
+         {"sts2.png", "stsinternational.png"},
+         {{"stsinternational.png", "файл добавляет слово International"},
+          {"sts2.png", "похожее имя"}}},
+        {"Звезда",
+         {"zvezdaplus.png", "telekanalzvezda.png"},
+         {{"telekanalzvezda.png", "файл добавляет слово Telekanal"}}},
+        {"САПФИР", {"sapfirhdtv.png"}, {{"sapfirhdtv.png", "файл добавляет слова HD и TV"}}},
+        {"01 ПЕРВЫЙ КАНАЛ",
+         {"radio011.png", "perviykanalhd.png"},
+         {{"perviykanalhd.png", "файл добавляет слово HD"}}},
+        {"04 МУЗ", {"muztv.png"}, {{"muztv.png", "файл добавляет слово TV"}}},
+        {"КИНОМИКС",
+         {"kinomix.png", "kinomikshd.png"},
+         {{"kinomikshd.png", "файл добавляет слово HD"}, {"kinomix.png", "другое написание"}}},
+        {"Синема", {"cinema.png"}, {{"cinema.png", "другое написание"}}},
+        {"КВН ТВ", {"kvn.png"}, {{"kvn.png", "без слова ТВ"}}},
+        {"Россия 24 Сибирь", {"rossiya24.png"}, {{"rossiya24.png", "без слова Сибирь"}}},
+        {"Наше Новое Кино", {"nashekino.png"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        ParseTables t;
+        t.TpList = AstraTps();
+        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
+        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
+        NamePass(t);
+        const TChanel& got = t.ChanelList[0];
+        EXPECT_FALSE(got.HasPicon);
+        std::vector<std::pair<std::string, std::string>> offered;
+        for (const TNameSuggestion& s : got.Suggestions) {
+            offered.emplace_back(s.FileName.substr(kSnp.size()), s.Reason);
+            EXPECT_GT(s.Score, 0);
+            EXPECT_LE(s.Score, 1);
+        }
+        EXPECT_EQ(offered, c.offered);
     }
 }
 
