@@ -422,33 +422,38 @@ std::vector<std::string> NameWords(std::string_view name) {
     return words;
 }
 
+namespace {
+
+// One filler or region word taken off either end of `rest`, the last one first; the word, and
+// whether it was at the end, or an empty word when `rest` has none.
+std::pair<std::string_view, bool> TakeAddedWord(std::string_view& rest) {
+    for (const std::span<const std::string_view> list :
+         {std::span<const std::string_view>(kFillerWords),
+          std::span<const std::string_view>(kRegionWords)}) {
+        for (std::string_view w : list) {
+            if (EndsWithWord(rest, w)) {
+                rest.remove_suffix(w.size());
+                return {w, true};
+            }
+            if (StartsWithWord(rest, w)) {
+                rest.remove_prefix(w.size());
+                return {w, false};
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 std::vector<std::string> WithoutAddedWords(std::string_view key) {
     std::vector<std::string> forms;
     std::string_view rest = key;
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (const std::span<const std::string_view> list :
-             {std::span<const std::string_view>(kFillerWords),
-              std::span<const std::string_view>(kRegionWords)}) {
-            for (std::string_view w : list) {
-                if (EndsWithWord(rest, w)) {
-                    rest.remove_suffix(w.size());
-                    changed = true;
-                } else if (StartsWithWord(rest, w)) {
-                    rest.remove_prefix(w.size());
-                    changed = true;
-                }
-                if (changed) break;
-            }
-            if (changed) break;
-        }
-        if (changed) forms.emplace_back(rest);
-    }
+    while (!TakeAddedWord(rest).first.empty()) forms.emplace_back(rest);
     return forms;
 }
 
 std::vector<std::string> AddedWords(std::string_view key, std::string_view form) {
-    // As WithoutAddedWords takes them off, noting each.
     auto shown = [](std::string_view word) {
         std::string text(word);
         const bool capitals = word.size() <= 3 && word != "int";
@@ -457,28 +462,17 @@ std::vector<std::string> AddedWords(std::string_view key, std::string_view form)
         }
         return text;
     };
+    // As WithoutAddedWords takes them off, noting each.
     std::vector<std::string> before, after;
     std::string_view rest = key;
     while (rest.size() > form.size()) {
-        bool changed = false;
-        for (const std::span<const std::string_view> list :
-             {std::span<const std::string_view>(kFillerWords),
-              std::span<const std::string_view>(kRegionWords)}) {
-            for (std::string_view w : list) {
-                if (EndsWithWord(rest, w)) {
-                    rest.remove_suffix(w.size());
-                    after.insert(after.begin(), shown(w));
-                    changed = true;
-                } else if (StartsWithWord(rest, w)) {
-                    rest.remove_prefix(w.size());
-                    before.push_back(shown(w));
-                    changed = true;
-                }
-                if (changed) break;
-            }
-            if (changed) break;
+        const auto [word, atEnd] = TakeAddedWord(rest);
+        if (word.empty()) break;
+        if (atEnd) {
+            after.insert(after.begin(), shown(word));
+        } else {
+            before.push_back(shown(word));
         }
-        if (!changed) break;
     }
     if (rest != form) return {};
     before.insert(before.end(), after.begin(), after.end());

@@ -27,6 +27,16 @@ TNamePicon NamePicon(const std::string& file) {
     return p;
 }
 
+// The one channel named `channel` after the pass, beside the picons `files` of SNP_Picon/.
+TChanel PassOne(const std::string& channel, const std::vector<std::string>& files) {
+    ParseTables t;
+    t.TpList = AstraTps();
+    t.ChanelList = {Channel(kSat, kTpV, 1, channel)};
+    for (const std::string& file : files) t.NamePiconList.push_back(NamePicon(file));
+    NamePass(t);
+    return t.ChanelList[0];
+}
+
 struct Want {
     std::string file;  // in SNP_Picon/, empty: no picon
     PiconHow how;
@@ -259,12 +269,7 @@ TEST(NamePass, SuggestsCloseNamesBestFirst) {
     };
     for (const SuggestionCase& c : cases) {
         SCOPED_TRACE(c.channel);
-        ParseTables t;
-        t.TpList = AstraTps();
-        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
-        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
-        NamePass(t);
-        const TChanel& got = t.ChanelList[0];
+        const TChanel got = PassOne(c.channel, c.files);
         EXPECT_FALSE(got.HasPicon);
         std::vector<std::string> suggested;
         double last = 1;
@@ -358,12 +363,7 @@ TEST(NamePass, KindsOfRealListNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel + " " + c.files.front());
-        ParseTables t;
-        t.TpList = AstraTps();
-        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
-        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
-        NamePass(t);
-        const TChanel& got = t.ChanelList[0];
+        const TChanel got = PassOne(c.channel, c.files);
         EXPECT_EQ(got.PiconFile, c.picon.empty() ? "" : kSnp + c.picon);
         EXPECT_EQ(got.How.Rule, c.how.Rule);
         EXPECT_EQ(got.How.Style, c.how.Style);
@@ -405,12 +405,7 @@ TEST(NamePass, SuggestionsOfRealListKindsWithTheirReasons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channel);
-        ParseTables t;
-        t.TpList = AstraTps();
-        t.ChanelList = {Channel(kSat, kTpV, 1, c.channel)};
-        for (const std::string& file : c.files) t.NamePiconList.push_back(NamePicon(file));
-        NamePass(t);
-        const TChanel& got = t.ChanelList[0];
+        const TChanel got = PassOne(c.channel, c.files);
         EXPECT_FALSE(got.HasPicon);
         std::vector<std::pair<std::string, std::string>> offered;
         for (const TNameSuggestion& s : got.Suggestions) {
