@@ -34,6 +34,14 @@ void AppendListHead(std::string& text, std::string_view name, std::string_view m
     text.append(middle);
 }
 
+std::string FullDuplicateText(size_t count) {
+    std::string text;
+    text.append(kFullDuplicateMark);
+    text.append(kFullDuplicateCount);
+    text.append(std::to_string(count));
+    return text;
+}
+
 void AppendMore(std::string& text, int32_t more) {
     if (more == 0) return;
     text.append(kMoreNames);
@@ -43,13 +51,8 @@ void AppendMore(std::string& text, int32_t more) {
 }  // namespace
 
 std::string DuplicateNoteBuilder::Text() const {
+    if (listed_ == 0) return FullDuplicateText(static_cast<size_t>(count_));
     std::string text;
-    if (listed_ == 0) {
-        text.append(kFullDuplicateMark);
-        text.append(kFullDuplicateCount);
-        text.append(std::to_string(count_));
-        return text;
-    }
     text.reserve(kDuplicateListHead.size() + name_.size() + 2 + kDuplicateListMiddle.size() +
                  list_.size() + kMoreNames.size() + 12);
     AppendListHead(text, name_, kDuplicateListMiddle);
@@ -75,6 +78,7 @@ std::string DuplicateNoteText(const TDuplicateNote& note) {
     }
     // Every holder and the takers up to this one, in ChanelList order: the channels holding
     // the picon's keys at the moment the pass served this channel.
+    if (group.OneName) return FullDuplicateText(group.Holders.size() + note.Taker + 1);
     DuplicateNoteBuilder builder(name);
     auto h = group.Holders.begin();
     auto t = group.Takers.begin();

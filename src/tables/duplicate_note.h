@@ -30,8 +30,17 @@ struct TSharingGroup {
     std::string Names;            // every member's name, one after another
     std::vector<Member> Holders;  // channels that held a picon when the pass began, in order
     std::vector<Member> Takers;   // channels the pass served, in order
+    // Every member bears the same non-empty name: each note is then a full duplicate's and
+    // needs no walk over the group, which a list repeating one channel thousands of times
+    // would otherwise make for every one of them.
+    bool OneName = true;
 
     Member& Add(std::vector<Member>& to, int32_t channel, std::string_view name) {
+        if (Holders.empty() && Takers.empty()) {
+            OneName = !name.empty();
+        } else if (OneName) {
+            OneName = name == NameOf(Holders.empty() ? Takers.front() : Holders.front());
+        }
         Member& m = to.emplace_back();
         m.Channel = channel;
         m.NameBegin = Names.size();

@@ -165,6 +165,20 @@ TEST(DuplicateNoteText, WordsTheNoteOfItsPlaceInTheGroup) {
     EXPECT_EQ(DuplicateNoteText({keys, 2}), ListNote("W", "Y|X|X HD|Z|"));
     EXPECT_EQ(DuplicateNoteText({}), "");
 
+    // A channel repeated under its own name counts every repetition; an empty name is
+    // related to none, not even to another empty one.
+    auto same = std::make_shared<TSharingGroup>();
+    same->Add(same->Holders, 4, "X");
+    same->Add(same->Takers, 1, "X");
+    same->Add(same->Takers, 6, "X");
+    EXPECT_EQ(DuplicateNoteText({same, 1}), kFull + "3");
+    same->Add(same->Takers, 8, "X4");
+    EXPECT_EQ(DuplicateNoteText({same, 2}), kFull + "4");
+    auto empty = std::make_shared<TSharingGroup>();
+    empty->Add(empty->Takers, 0, "");
+    empty->Add(empty->Takers, 1, "");
+    EXPECT_EQ(DuplicateNoteText({empty, 1}), ListNote("", "||"));
+
     const std::vector<std::string> names = Numbered(53, "");
     auto byName = std::make_shared<TSharingGroup>();
     byName->kind = TSharingGroup::Kind::Name;
