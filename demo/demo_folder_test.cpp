@@ -216,8 +216,7 @@ TEST_F(DemoFolderTest, HandDecisionsOnASharedFileReachTheReceiverAndCanBeUndone)
     EXPECT_EQ(picon::RemovePiconByHand(tables), "");
     EXPECT_FALSE(tables.ChanelList[first].HasPicon);
     EXPECT_EQ(picon::HandChoiceStatus(tables, tables.CurChanel),
-              "Найдено пиконов: 32 из 36, каналов без пикона 4. Номер канала 36. Общий файл у 2 "
-              "каналов");
+              "Найдено пиконов: 32 из 36, каналов без пикона 4. Номер канала 36. Общий файл: 2");
     EXPECT_EQ(picon::HandChoiceNote(tables, tables.CurChanel),
               "Файл на ресивере общий у 2 каналов: выбор применён ко всем.");
     EXPECT_EQ(inDuplicates(tables), 0) << "a hand decision is no duplicate";

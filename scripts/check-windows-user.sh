@@ -9,10 +9,14 @@
 #     it is closed (docs/screenshot-windows-bad-folder.png);
 #  3. a folder as the settings page shows it, quoted with its trailing backslash, from a
 #     command file: the window opens on it;
-#  4. the installer: silent install (/S); the program, the Start menu entry and the entry of
-#     "Programs and Features" are there; the program starts from the menu entry; silent
-#     uninstall leaves none of them;
-#  5. the installer's pages, clicked through (docs/screenshot-windows-setup-{1,2,3}.png);
+#  4. the installer: silent install (/S); the program, its read-me for installer users, the
+#     licences, the Start menu entries (the window, the console), the desktop shortcut, the
+#     publisher in the version resources and the entry of "Programs and Features" are there;
+#     the program starts from the menu entry; silent uninstall leaves none of them but the
+#     program's own data; the uninstaller by hand with the data ticked removes that too
+#     (docs/screenshot-windows-uninstall-{1,2,3}.png);
+#  5. the installer's pages, clicked through (docs/screenshot-windows-setup-{1,2,3,4}.png), and
+#     the console entry (docs/screenshot-windows-console-entry.png);
 #  6. the console program in a console window (docs/screenshot-windows-console.png).
 #
 # Reads PICON_ZIP, PICON_SETUP, PICON_LINUX_BUILD (the Linux program and make-demo), PICON_WORK
@@ -154,7 +158,14 @@ wineserver -w
 user=$(ls "$WINEPREFIX/drive_c/users" | grep -vx Public | head -n 1)
 home="$WINEPREFIX/drive_c/users/$user"
 installed="$home/AppData/Local/Programs/picon-converter"
-entry="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+menu="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+entry="$menu/$title.lnk"
+console_entry="$menu/$title — командная строка.lnk"
+desktop_entry="$home/Desktop/$title.lnk"
+data="$home/AppData/Local/picon-converter"
+publisher='Разработчики picon-converter'
+# Whether FILE holds TEXT as UTF-16 (the strings of a version resource).
+holds_utf16() { python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' "$1" "$2"; }
 key='HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Uninstall\picon-converter'
 # Every file of the zip, and the uninstaller beside them.
 all_installed() {
@@ -172,36 +183,106 @@ registered() {
 }
 listed() {
   registered && grep -qF "\"DisplayName\"=\"$title\"" "$PICON_WORK/key.txt" &&
-    grep -qF 'uninstall.exe\" /S"' "$PICON_WORK/key.txt"
+    grep -qF 'uninstall.exe\" /S"' "$PICON_WORK/key.txt" &&
+    grep -qF "\"Publisher\"=\"$publisher\"" "$PICON_WORK/key.txt"
 }
 check "installed for the user: every file of the zip, and the uninstaller" all_installed
+check "the installed read-me is the installer's, not the zip's" \
+  grep -qF "Программа установлена для текущего пользователя" "$installed/README-ru.txt"
+check "the zip's read-me tells to unpack it" \
+  bash -c 'unzip -p "$1" README-ru.txt | grep -qF "Установка не нужна"' - "$PICON_ZIP"
 check "the Start menu entry «$title»" test -f "$entry"
-check "listed in Programs and Features as «$title», to be uninstalled with /S" listed
+check "the Start menu entry for the console program" test -f "$console_entry"
+check "the desktop shortcut (ticked by default)" test -f "$desktop_entry"
+check "listed in Programs and Features as «$title», by «$publisher», to be uninstalled with /S" listed
+for file in "$PICON_SETUP" "$installed/picon-converter.exe" "$installed/picon-converter-cli.exe"; do
+  check "$(basename "$file"): publisher and copyright in its version resource" \
+    holds_utf16 "$file" "© 2026 $publisher"
+done
+for file in ICU.txt NOTICE.txt GCC-runtime.txt mingw-w64.txt; do
+  check "licenses/$file is there" test -s "$installed/licenses/$file"
+done
+check "ICU's own licence, with double-conversion's notice" \
+  bash -c 'grep -q "UNICODE LICENSE V3\|UNICODE, INC. LICENSE AGREEMENT" "$1" && grep -q "double-conversion" "$1"' - \
+  "$installed/licenses/ICU.txt"
+check "the acknowledgements of the libjpeg and FreeType licences" \
+  bash -c 'grep -q "Independent JPEG Group" "$1" && grep -q "The FreeType Project" "$1"' - \
+  "$installed/licenses/NOTICE.txt"
+check "every library's licence file starts with the Debian package it came from" \
+  bash -c 'for f in "$1"/licenses/*.txt; do case $(basename "$f") in LGPL-3.txt|GPL-3.txt|NOTICE.txt) continue;; esac
+    head -n 1 "$f" | grep -q "Debian'"'"'s" || { echo "$f" >&2; exit 1; }; done' - "$installed"
 wine start /unix "$entry" >/dev/null 2>&1 &
 window_opens() { wait_window "$title" "$window_size" >/dev/null; }
 check "the program starts from the menu entry" window_opens
 stop_wine
 wait || true
+# The program's own data, as an export leaves it: kept by an uninstall unless asked.
+mkdir -p "$data" && echo record >"$data/export-record"
 wine "$installed/uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstall ended with status $?"
 wineserver -w
 check "uninstalled: no program folder left" test ! -e "$installed"
-check "uninstalled: no menu entry left" test ! -e "$entry"
+check "uninstalled: no menu entries and no desktop shortcut left" \
+  test ! -e "$entry" -a ! -e "$console_entry" -a ! -e "$desktop_entry"
 unlisted() { ! registered; }
 check "uninstalled: no entry in Programs and Features left" unlisted
+check "uninstalled: the program's own data kept, as its box is unticked by default" \
+  test -f "$data/export-record"
 stop_wine
+
+# ---- 4b. the uninstaller's pages, the data ticked for removal ----
+wine "$PICON_SETUP" /S >/dev/null 2>&1 || fail "the second silent install ended with status $?"
+wineserver -w
+wine "$installed/uninstall.exe" >/dev/null 2>&1 &
+# NSIS puts a space after the uninstaller's caption.
+if id=$(wait_window "Удаление программы «$title» "); then
+  sleep 3
+  import -window "$id" "$shots/screenshot-windows-uninstall-1.png"
+  click "$id" 420 338  # «Далее >»
+  sleep 3
+  click "$id" 222 162  # the box «Настройки и записи экспортов»
+  sleep 1
+  import -window "$id" "$shots/screenshot-windows-uninstall-2.png"
+  click "$id" 420 338  # «Удалить»
+  sleep 6
+  import -window "$id" "$shots/screenshot-windows-uninstall-3.png"
+  click "$id" 420 338  # «Готово»
+  sleep 2
+  check "uninstalled by hand with the data ticked: the data gone too" test ! -e "$data"
+  check "uninstalled by hand: no program folder left" test ! -e "$installed"
+else
+  fail "the uninstaller showed no window"
+fi
+stop_wine
+wait || true
 
 # ---- 5. the installer's pages ----
 wine "$PICON_SETUP" >/dev/null 2>&1 &
 if id=$(wait_window "$title $(basename "$PICON_SETUP" | sed 's/^picon-converter-//; s/-setup.exe$//')"); then
-  for page in 1 2 3; do
+  for page in 1 2 3 4; do
     sleep 3
     import -window "$id" "$shots/screenshot-windows-setup-$page.png"
-    [[ $page -lt 3 ]] && click "$id" 420 338  # «Далее >», then «Установить»
-    [[ $page -eq 2 ]] && sleep 6  # installing
+    [[ $page -lt 4 ]] && click "$id" 420 338  # «Далее >» twice, then «Установить»
+    [[ $page -eq 3 ]] && sleep 6  # installing
   done
-  pass "the installer's pages: docs/screenshot-windows-setup-{1,2,3}.png"
+  pass "the installer's pages: docs/screenshot-windows-setup-{1,2,3,4}.png"
 else
   fail "the installer showed no window"
+fi
+stop_wine
+wait || true
+
+# ---- 5b. the Start menu's console entry: cmd.exe in the program's folder ----
+if [[ -f "$console_entry" ]]; then
+  wine start /unix "$console_entry" >/dev/null 2>&1 &
+  if id=$(wait_window 'C:\windows\system32\cmd.exe'); then
+    sleep 5
+    import -window "$id" "$shots/screenshot-windows-console-entry.png"
+    pass "the console entry opens cmd.exe: docs/screenshot-windows-console-entry.png"
+  else
+    fail "the console entry opened no console window"
+  fi
+else
+  fail "no console entry after the install by hand"
 fi
 stop_wine
 wait || true

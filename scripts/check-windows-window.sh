@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs inside xvfb-run from scripts/test-windows.sh: starts the Windows program under Wine in
-# a working folder, waits for its window, checks the window's title and client size, and takes
-# the screenshot. Reads PICON_WINDOW_PROGRAM, PICON_WINDOW_FOLDER, PICON_SCREENSHOT and, when it
+# a working folder, waits for its window, checks the window's title and client size, starts it
+# again to check the faces it asks for, and takes the screenshot. Reads PICON_WINDOW_PROGRAM, PICON_WINDOW_FOLDER, PICON_SCREENSHOT and, when it
 # is set, PICON_SCREENSHOT_DRIVER with PICON_SCREENSHOT_FOLDER (the window parsed on the picon
 # page, for the picture).
 set -euo pipefail
@@ -43,6 +43,32 @@ wineserver -k 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 [[ "$size" == "$want_size" ]] || {
   echo "the window's client size is $size, not $want_size" >&2
+  exit 1
+}
+
+# Started again, now that Wine has recorded the host's fonts in the prefix: every face the window
+# asks GDI for is named in plain letters (a name read from freed memory comes out as escapes,
+# L"\aba8\07f1..."), and its own face is among them, so the settings page keeps its captions.
+face_log=$(mktemp)
+WINEDEBUG=-all,trace+font wine "$PICON_WINDOW_PROGRAM" >/dev/null 2>"$face_log" &
+pid=$!
+if ! id=$(find_window "$pid"); then
+  echo "started again, no window titled \"$title\" appeared" >&2
+  exit 1
+fi
+sleep 2
+kill "$pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+faces=$(grep -o 'font_SelectFont L"[^"]*"' "$face_log" | sed 's/^font_SelectFont L//' | sort | uniq -c)
+rm -f "$face_log"
+echo "faces the window asked for, started again:" $faces >&2
+if grep -q '\\' <<<"$faces"; then
+  echo "the window asked GDI for a face name that is no name" >&2
+  exit 1
+fi
+grep -qF '"DejaVu Sans Condensed"' <<<"$faces" || {
+  echo "the window never asked for its face, DejaVu Sans Condensed" >&2
   exit 1
 }
 

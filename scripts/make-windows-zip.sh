@@ -75,39 +75,72 @@ crlf "$root/LICENSE" >"$stage/LICENSE.txt"
 
 # The libraries inside the programs and beside them come with their licences: Debian's
 # copyright file of each source package they were built from (the versions are those of the
-# cache), and the full texts of the licences those files name (Qt is LGPL-3).
+# cache), each file starting with the package it came from, and the full texts of the licences
+# those files name (Qt is LGPL-3). ICU's own licence file, the Unicode licence with the notices
+# of the code ICU carries (double-conversion among them), comes first in ICU's, as its source
+# package has it; the acknowledgements the libjpeg and FreeType licences ask for are in
+# NOTICE.txt.
 mkdir -p "$stage/licenses"
-license_of() {  # license_of NAME SOURCE-PACKAGE
+license_of() {  # license_of NAME SOURCE-PACKAGE [UPSTREAM-LICENCE-FILE]
   local dir dsc
   dir=$(ls -d "$cache/src/$2"-[0-9]*/ 2>/dev/null | head -n 1)
   dsc=$(ls "$cache/src/$2"_*.dsc 2>/dev/null | head -n 1)
   [[ -n "$dir" && -f "$dir/debian/copyright" && -n "$dsc" ]] ||
     { echo "no copyright file for $1 ($2) in $cache/src" >&2; exit 1; }
+  [[ -z "${3:-}" || -f "$dir/$3" ]] || { echo "no $3 in $dir" >&2; exit 1; }
   {
     printf "Built from Debian's source package %s, version %s.\n\n" "$2" \
       "$(sed -n 's/^Version: //p' "$dsc" | head -n 1)"
+    if [[ -n "${3:-}" ]]; then
+      printf "The package's licence file (%s):\n\n" "$3"
+      cat "$dir/$3"
+      printf "\n\nThe package's Debian copyright file (debian/copyright):\n\n"
+    fi
     cat "$dir/debian/copyright"
+  } >"$work_licenses/$1.txt"
+}
+# taken_from NAME DLL COPYRIGHT-PACKAGE: a runtime DLL shipped as Debian has it, with the
+# copyright file of its source package (kept by COPYRIGHT-PACKAGE, which may be another binary
+# package of the same source).
+taken_from() {
+  local file package
+  file=$(for dir in "${dll_dirs[@]}"; do [[ -f "$dir/$2" ]] && printf '%s' "$dir/$2" && break; done)
+  [[ -n "$file" ]] || { echo "no $2 in ${dll_dirs[*]}" >&2; exit 1; }
+  package=$(dpkg -S "$file" | cut -d: -f1)
+  {
+    printf "%s is taken from Debian's package %s, version %s (source package %s).\n\n" "$2" \
+      "$package" "$(dpkg-query -W -f='${Version}' "$package")" \
+      "$(dpkg-query -W -f='${source:Package}' "$package")"
+    cat "/usr/share/doc/$3/copyright"
   } >"$work_licenses/$1.txt"
 }
 work_licenses=$(mktemp -d)
 license_of Qt qt6-base
-license_of ICU icu
+license_of ICU icu LICENSE
 license_of libpng libpng1.6
 license_of libjpeg-turbo libjpeg-turbo
 license_of libdeflate libdeflate
 license_of zlib zlib
-cp /usr/share/doc/gcc-mingw-w64-base/copyright "$work_licenses/GCC-runtime.txt"
-cp /usr/share/doc/mingw-w64-common/copyright "$work_licenses/mingw-w64.txt"
+taken_from GCC-runtime libstdc++-6.dll gcc-mingw-w64-base  # and libgcc_s_seh-1.dll beside it
+taken_from mingw-w64 libwinpthread-1.dll mingw-w64-common
 cp /usr/share/common-licenses/LGPL-3 "$work_licenses/LGPL-3.txt"
 cp /usr/share/common-licenses/GPL-3 "$work_licenses/GPL-3.txt"
+cp "$root/data/windows/NOTICE.txt" "$work_licenses/NOTICE.txt"
 for file in "$work_licenses"/*.txt; do crlf "$file" >"$stage/licenses/$(basename "$file")"; done
 rm -rf "$work_licenses"
 
-# The read-me: UTF-8 with a byte order mark and CRLF line ends, as Notepad reads it everywhere.
-{
+# The read-me, one for each package: the template's "#zip" and "#setup" blocks are for the zip
+# and the installer only, "#all" goes back to what both say. UTF-8 with a byte order mark and
+# CRLF line ends, as Notepad reads it everywhere.
+readme_for() {  # readme_for zip|setup
   printf '\xef\xbb\xbf'
-  sed "s/@VERSION@/$version/; s/\$/\r/" "$root/docs/windows-readme-ru.txt"
-} >"$stage/README-ru.txt"
+  awk -v want="$1" '/^#(zip|setup|all)$/ { block = substr($0, 2); next }
+    block == "" || block == "all" || block == want' "$root/docs/windows-readme-ru.txt" |
+    sed "s/@VERSION@/$version/; s/\$/\r/"
+}
+readme_for zip >"$stage/README-ru.txt"
+setup_readme=$root/dist/stage/README-ru-setup.txt
+readme_for setup >"$setup_readme"
 
 # Every file dated by the last commit, in a fixed order: the same sources give the same zip.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
@@ -130,6 +163,7 @@ files=$root/dist/stage/uninstall-files.nsh
 size_kb=$(du -sk "$stage" | cut -f1)
 rm -f "$setup"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" \
+  -DREADME="$setup_readme" \
   -DICON="$root/data/icons/picon-converter.ico" -DOUTFILE="$setup" -DSIZE_KB="$size_kb" \
   "$root/data/windows/picon-converter.nsi"
 rm -rf "$root/dist/stage"

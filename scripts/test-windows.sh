@@ -5,7 +5,8 @@
 #     the same exit status, the same standard output and the same to_Korvex/ files, byte for
 #     byte; once from an ASCII folder, once from a folder whose path is Cyrillic;
 #  3. the console program on a console, as a user sees it: every line whole; started alone
-#     (a double-click), its Russian help until a key is pressed; from cmd.exe, no waiting;
+#     (a double-click), its Russian help until a key is pressed; from cmd.exe, no waiting, and
+#     a Russian line naming the window's program; /? as the help;
 #  4. (without --core) the same batch and console cases with the programs of the unpacked zip,
 #     with no other DLL reachable; the window: it opens under Xvfb with its title and client
 #     size, and docs/screenshot-windows.png is taken of it; and scripts/check-windows-user.sh:
@@ -244,9 +245,17 @@ console_cases() {
   # From cmd.exe, with no words: the usage, and no waiting.
   cd "$(dirname "$program")"
   WINEPATH=$winepath on_console "$work/console.txt" 6 wine cmd /c "$name"
+  cp "$work/console.txt" "$work/console-no-words.txt"
+  local from_cmd=$ran
+  # /? as Windows' own programs take it: the help, exit status 0.
+  WINEPATH=$winepath on_console "$work/console-help.txt" - wine cmd /c "$name /? && echo exit-0"
   cd "$root"
-  check "$label: from cmd.exe, the usage" grep -qF "Usage: $name batch" "$work/console.txt"
-  check "$label: from cmd.exe, no waiting (${ran} s)" test "$ran" -lt 5
+  check "$label: from cmd.exe, the usage" grep -qF "Usage: $name batch" "$work/console-no-words.txt"
+  check "$label: from cmd.exe, in Russian where the window is" \
+    grep -qF "Окно программы открывает picon-converter.exe" "$work/console-no-words.txt"
+  check "$label: from cmd.exe, no waiting (${from_cmd} s)" test "$from_cmd" -lt 5
+  check "$label: /? gives the usage" grep -qF "Usage: $name batch" "$work/console-help.txt"
+  check "$label: /? exits with 0" grep -qF "exit-0" "$work/console-help.txt"
   log "$label: the console shows the batch command's lines whole; alone it waited $waited s"
 }
 console_cases console "$core_build/picon-converter.exe" "$mingw_dlls"

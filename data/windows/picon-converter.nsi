@@ -5,8 +5,9 @@
 ; "Programs and Features" its uninstaller, which takes away exactly what was installed and, if
 ; asked, the program's own settings and export records.
 ;
-; Defined by the caller: VERSION, STAGE (the folder of the zip's files), FILES (the list of
-; the uninstaller's Delete and RMDir lines), ICON, OUTFILE, SIZE_KB.
+; Defined by the caller: VERSION, STAGE (the folder of the zip's files), README (the read-me
+; for the installer's users), FILES (the list of the uninstaller's Delete and RMDir lines),
+; ICON, OUTFILE, SIZE_KB.
 
 Unicode true
 ; A 64-bit installer for a 64-bit program (and the 64-bit Wine the tests run it under).
@@ -113,7 +114,9 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 Section "Программа" SecProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
-  File /r "${STAGE}\*"
+  ; The zip's files, with the read-me written for the installer in place of the zip's.
+  File /r /x README-ru.txt "${STAGE}\*"
+  File "/oname=README-ru.txt" "${README}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; Started from the menu, the program opens in the Documents folder (or in the working folder
   ; chosen last time), as on Linux in the home folder.

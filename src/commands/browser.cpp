@@ -213,7 +213,7 @@ std::string ReturnAutomaticPicon(ParseTables& tables, bool* done) {
 std::string HandChoiceStatus(const ParseTables& tables, int32_t index) {
     std::string text = BrowserStatusLine(tables, index);
     const size_t sharing = ChannelsOfReceiverFile(tables, static_cast<size_t>(index)).size();
-    if (sharing > 1) text += ". Общий файл у " + std::to_string(sharing) + " каналов";
+    if (sharing > 1) text += ". Общий файл: " + std::to_string(sharing);
     return text;
 }
 

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/file_reason.h"
 #include "fileio/folder_listing.h"
 #include "fileio/path_text.h"
-#include "fileio/system_reason.h"
 #include "fileio/temporary_name.h"
 #include "fileio/whole_file.h"
 #include "picons/picon_names.h"
@@ -27,8 +27,6 @@ constexpr std::string_view kHeader =
     "# picon-converter record 2: the files exports wrote into the folder on the next line";
 constexpr std::string_view kRecordPrefix = "export-";
 constexpr std::string_view kRecordSuffix = ".txt";
-// Lines handed to the disk together: a power cut loses at most these, a kill none.
-constexpr int kFlushEvery = 256;
 
 uint64_t Fnv1a(std::span<const uint8_t> bytes) {
     uint64_t hash = 14695981039346656037ull;
@@ -248,19 +246,14 @@ RecordJournal::RecordJournal(const std::string& recordPath, const fs::path& outp
 }
 
 void RecordJournal::Add(const std::string& name, const RecordedFile& file) {
+    const std::string line = Line(name, file);
     std::lock_guard lock(mutex_);
     if (!file_ || error_) return;
-    error_ = file_->Append(Line(name, file));
-    if (!error_ && ++unflushed_ >= kFlushEvery) {
-        unflushed_ = 0;
-        error_ = file_->Flush();
-    }
+    error_ = file_->Append(line);
 }
 
 std::error_code RecordJournal::Finish() {
     std::lock_guard lock(mutex_);
-    if (file_ && !error_ && unflushed_ > 0) error_ = file_->Flush();
-    unflushed_ = 0;
     return error_;
 }
 
@@ -307,7 +300,7 @@ FolderTidying TidyOutputFolder(const fs::path& folder,
         if (!removeError) {
             tidying.removed.push_back(name);
         } else {
-            tidying.notRemoved.emplace_back(name, SystemReason(removeError));
+            tidying.notRemoved.emplace_back(name, FileReason(removeError));
         }
     }
     return tidying;

@@ -81,7 +81,8 @@ std::error_code WriteExportRecord(const std::string& recordPath,
                                   const ExportRecord& record);
 
 // The record held open while an export writes: each file's line is added, in one write to the
-// system, before the file takes its name, and handed to the disk every so many files.
+// system, before the file takes its name. A kill loses none; a power cut is covered by the
+// record written afresh, flushed to disk, at the end of every export.
 class RecordJournal {
 public:
     // Goes on at the end of the record when `reading` found it current, else first writes it
@@ -99,7 +100,6 @@ private:
     std::mutex mutex_;
     std::optional<AppendFile> file_;
     std::error_code error_;
-    int unflushed_ = 0;
 };
 
 // True when the file is still a regular file with the recorded size and content.

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/file_reason.h"
 #include "base/folder_layout.h"
 #include "base/leaf_name.h"
 #include "export/export_record.h"
@@ -23,7 +24,6 @@
 #include "fileio/folder_lock.h"
 #include "fileio/path_text.h"
 #include "fileio/state_folder.h"
-#include "fileio/system_reason.h"
 #include "fileio/whole_file.h"
 #include "picons/receiver_files.h"
 
@@ -169,7 +169,7 @@ void TidyAfterExport(const std::string& base, const fs::path& folder, RecordKeep
     if (keeping.path.empty()) return;
     if (keeping.journal) {
         if (const std::error_code error = keeping.journal->Finish()) {
-            result.recordFailure = keeping.path + ": " + SystemReason(error);
+            result.recordFailure = keeping.path + ": " + FileReason(error);
         }
     }
     const ExportRecord& old = keeping.reading.record;
@@ -228,7 +228,7 @@ void TidyAfterExport(const std::string& base, const fs::path& folder, RecordKeep
     }
     if (record.empty() && old.empty() && !keeping.reading.exists) return;  // nothing to remember
     if (const std::error_code error = WriteExportRecord(keeping.path, folder, record)) {
-        result.recordFailure = keeping.path + ": " + SystemReason(error);
+        result.recordFailure = keeping.path + ": " + FileReason(error);
     }
 }
 
@@ -324,7 +324,7 @@ void OpenRecord(const std::string& stateFolder, const fs::path& folder, bool wri
     if (keeping.path.empty()) return;
     keeping.reading = ReadExportRecord(keeping.path, folder);
     if (keeping.reading.error) {
-        result.recordUnreadable = keeping.path + ": " + SystemReason(keeping.reading.error);
+        result.recordUnreadable = keeping.path + ": " + FileReason(keeping.reading.error);
         keeping.reading.current = false;  // written afresh, in place of what is there
     }
     std::optional<MovedRecord> moved;
@@ -476,7 +476,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
         }
         if (error) {
             result.folderFailed = true;
-            result.failures.push_back({PathText(folder), SystemReason(error)});
+            result.failures.push_back({PathText(folder), FileReason(error)});
             return result;
         }
     }
@@ -491,7 +491,7 @@ ExportResult RunSparkExport(const ParseTables& tables, const ExportOptions& opti
     }
     if (lock.error()) {
         result.folderFailed = true;
-        result.failures.push_back({folderText, SystemReason(lock.error())});
+        result.failures.push_back({folderText, FileReason(lock.error())});
         return result;
     }
     RemoveLeftoverTemporaries(folder);

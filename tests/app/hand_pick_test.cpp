@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "app/translations.h"
+#include "picons/receiver_files.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/tables.h"
 
@@ -173,6 +174,32 @@ private slots:
         QTRY_VERIFY(!message.isEmpty());
         QVERIFY2(message.contains(Path("broken.jpg")), qPrintable(message));
         QCOMPARE(QString::fromStdString(T().ChanelList[0].PiconFile), Path("picked.jpeg"));
+    }
+
+    // A pick for channels that share one file on the receiver says so in a line that fits the
+    // fixed window, however large the counts; the panel's tooltip has the whole word.
+    void sharedFileStatusFits() {
+        T().ChanelList[1].Sid = T().ChanelList[0].Sid;  // one file on the receiver
+        IndexReceiverFiles(T());                        // as a parse finds it
+        T().ChanelCount = 10000;
+        T().PiconFoundCount = 9000;
+        QVERIFY(DropFiles(Picture(), Picture()->rect().center(),
+                          {QUrl::fromLocalFile(Path("picked.png"))}));
+        QTRY_VERIFY(T().ChanelList[1].HasPicon);
+        auto* panel = Control<QLabel>(window_.get(), "StatusPanel");
+        QVERIFY2(panel->text().endsWith(QStringLiteral(". Общий файл: 2")),
+                 qPrintable(panel->text()));
+        T().CurChanel = 9999;  // the widest channel number
+        const QString widest = panel->text().replace(QStringLiteral("Номер канала 1."),
+                                                     QStringLiteral("Номер канала 10000."));
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(widest) <= panel->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(panel->fontMetrics().horizontalAdvance(widest))
+                                .arg(panel->width())));
+        QCOMPARE(
+            panel->toolTip(),
+            panel->text() +
+                QStringLiteral("\nФайл на ресивере общий у 2 каналов: выбор применён ко всем."));
     }
 
     // Files that are no hand pick are refused as they come over the picture, and the status
