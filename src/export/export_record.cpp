@@ -180,7 +180,7 @@ RecordReading ReadExportRecord(const std::string& recordPath, const fs::path& ou
     if (reading.error) return reading;
     std::optional<ParsedRecord> parsed = Parse(text, outputFolder);
     // Two folders whose names give the same hash do not take each other's record.
-    if (!parsed || parsed->identity != FolderIdentity(outputFolder)) return reading;
+    if (!parsed || FoldIdentity(parsed->identity) != FolderIdentity(outputFolder)) return reading;
     // After a killed export the record is written afresh before the next one adds to it, so
     // that it never grows beyond a line per file however many exports were killed.
     reading.current = parsed->current && !parsed->repeated;
@@ -254,6 +254,8 @@ void RecordJournal::Add(const std::string& name, const RecordedFile& file) {
 
 std::error_code RecordJournal::Finish() {
     std::lock_guard lock(mutex_);
+    // Closed before the record is written afresh: Windows replaces no file that is still open.
+    file_.reset();
     return error_;
 }
 

@@ -72,4 +72,14 @@ std::string FolderIdentity(const fs::path& folder) {
 #endif
 }
 
+std::string FoldIdentity(std::string_view identity) {
+#ifdef _WIN32
+    std::wstring text = WideText(identity);
+    if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return Utf8Text(text);
+#else
+    return std::string(identity);
+#endif
+}
+
 }  // namespace picon

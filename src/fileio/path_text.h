@@ -25,6 +25,10 @@ std::string GenericPathText(const std::filesystem::path& path);
 // "z:\\пиконы" are one folder).
 std::string FolderIdentity(const std::filesystem::path& folder);
 
+// An identity read back as FolderIdentity gives it: on Windows in lower case, so that a record
+// an earlier version wrote in the folder's own case is still the folder's.
+std::string FoldIdentity(std::string_view identity);
+
 #ifdef _WIN32
 // UTF-8 to UTF-16 and back, for the wide-character Windows calls. A malformed UTF-8 byte
 // becomes U+FFFD, so a name that cannot exist is looked for and not found.

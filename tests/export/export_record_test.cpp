@@ -350,6 +350,9 @@ TEST_F(ExportFolder, OnlyTheExportsOwnTemporaryNamesGoEvenWithNothingToWrite) {
 // An output folder that is, through a link, a picon folder, the receiver's exports or the
 // working folder itself takes nothing and loses nothing.
 TEST_F(ExportFolder, OutputFolderLinkedIntoTheUsersFoldersIsRefused) {
+#ifdef _WIN32
+    GTEST_SKIP() << "links need an administrator on Windows";
+#endif
     const size_t channel = AddChannel(1, "a.jpg");
     fs::create_directories(dir / "work" / "Spark_Picon" / "sub");
     fs::create_directories(dir / "work" / "from_Korvex");
