@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (c.How.Rule == picon::PiconRule::None && (flags & 0x80) != 0) {
             // Picons offered in its place, under any names.
             for (int rank = 0; rank < 1 + (flags & 1) * 2; ++rank)
-                c.Suggestions.push_back({tables.BaseDir + texts.Next(), 1.0 / (rank + 1)});
+                c.Suggestions.push_back(
+                    {tables.BaseDir + texts.Next(), 1.0 / (rank + 1), texts.Next()});
         }
         tables.ChanelList.push_back(std::move(c));
     }
